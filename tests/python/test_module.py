@@ -1,0 +1,96 @@
+"""The module boundary: import, attributes, the signature of q and its argument errors."""
+
+import unittest
+
+import _kiv
+
+
+class ModuleAttributes(unittest.TestCase):
+    def test_all_lists_version_before_q(self):
+        self.assertEqual(_kiv.__all__, ["__version__", "q"])
+
+    def test_version(self):
+        self.assertEqual(_kiv.__version__, "0.3.2")
+
+    def test_q_is_a_builtin_of_the_module(self):
+        self.assertEqual(type(_kiv.q).__name__, "builtin_function_or_method")
+        self.assertEqual(_kiv.q.__name__, "q")
+        self.assertEqual(_kiv.q.__module__, "_kiv")
+
+    def test_signature_and_docstring(self):
+        self.assertEqual(
+            _kiv.q.__text_signature__, "(expr, *, config=None, profile=None, at=None, now=None)"
+        )
+        doc = _kiv.q.__doc__
+        self.assertTrue(doc.startswith("Run a Druvo expression over the vault arbor \u2014 `kiv q`, as a\nfunction.\n"))
+        self.assertIn("  an ISO instant) \u2014 the `--at` flag.\n", doc)
+        self.assertTrue(doc.endswith("typed Python values."))
+
+    def test_no_classes_or_exception_types_exported(self):
+        public = [name for name in dir(_kiv) if not name.startswith("__")]
+        self.assertEqual(public, ["q"])
+
+
+class Arguments(unittest.TestCase):
+    def assert_type_error(self, message, *args, **kwargs):
+        with self.assertRaises(TypeError) as caught:
+            _kiv.q(*args, **kwargs)
+        self.assertEqual(str(caught.exception), message)
+
+    def test_binding_errors(self):
+        cases = [
+            ("q() takes 1 positional arguments but 2 were given", ("x", None), {}),
+            ("q() takes 1 positional arguments but 3 were given", ("x", "y", "z"), {}),
+            ("q() missing 1 required positional argument: 'expr'", (), {}),
+            ("q() missing 1 required positional argument: 'expr'", (), {"config": "c"}),
+            ("q() got an unexpected keyword argument 'when'", ("x",), {"when": "now"}),
+            ("q() got multiple values for argument 'expr'", ("x",), {"expr": "y"}),
+        ]
+        for message, args, kwargs in cases:
+            with self.subTest(message=message, args=args, kwargs=kwargs):
+                self.assert_type_error(message, *args, **kwargs)
+
+    def test_conversion_errors(self):
+        cases = [
+            ("argument 'expr': 'NoneType' object is not an instance of 'str'", (None,), {}),
+            ("argument 'expr': 'bytes' object is not an instance of 'str'", (b"x",), {}),
+            ("argument 'config': 'int' object is not an instance of 'str'", ("x",), {"config": 1}),
+            ("argument 'profile': 'list' object is not an instance of 'str'", ("x",), {"profile": []}),
+            ("argument 'now': 'float' object is not an instance of 'str'", ("x",), {"now": 1.5}),
+            # The first parameter in conversion order is named, whatever the keyword order.
+            ("argument 'at': 'int' object is not an instance of 'str'", ("x",), {"now": 2, "at": 1}),
+            # A nested class is named by its qualified name.
+            ("argument 'expr': 'Arguments.Opaque' object is not an instance of 'str'", (Arguments.Opaque(),), {}),
+        ]
+        for message, args, kwargs in cases:
+            with self.subTest(message=message):
+                self.assert_type_error(message, *args, **kwargs)
+
+    class Opaque:
+        pass
+
+    def test_lone_surrogate_raises_the_interpreters_encoding_error(self):
+        with self.assertRaises(UnicodeEncodeError):
+            _kiv.q("\ud800")
+        with self.assertRaises(UnicodeEncodeError):
+            _kiv.q("x", at="\udfff")
+
+    def test_accepted_arguments_reach_the_driver(self):
+        class Text(str):
+            pass
+
+        accepted = [
+            (("x",), {}),
+            ((), {"expr": "x"}),
+            (("x",), {"profile": None, "at": None}),
+            ((Text("x"),), {"config": Text("c"), "profile": "p", "at": "~1", "now": ""}),
+        ]
+        for args, kwargs in accepted:
+            with self.subTest(args=args, kwargs=kwargs):
+                with self.assertRaises(ValueError) as caught:
+                    _kiv.q(*args, **kwargs)
+                self.assertEqual(str(caught.exception), "query driver not built")
+
+
+if __name__ == "__main__":
+    unittest.main()
