@@ -1,0 +1,488 @@
+#include "platform/json/parse.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::json {
+
+namespace {
+
+bool is_digit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
+
+// The first byte at or after `p` that ends a plain run inside a string: a quote, a backslash, a
+// control character or a non-ASCII byte. Sixteen bytes at a time where the CPU allows.
+const char* scan_plain(const char* p, const char* end) noexcept {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A signed compare: bytes from 0x80 up are negative, so one test finds both the control
+    // characters and the non-ASCII bytes.
+    __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                     _mm_cmplt_epi8(chunk, space));
+    int mask = _mm_movemask_epi8(special);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  for (; p != end; ++p) {
+    auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
+  }
+  return end;
+}
+
+// The length of the well-formed UTF-8 sequence that starts with the non-ASCII byte at `p`, or 0:
+// no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t utf8_sequence_length(const char* at, const char* end) noexcept {
+  const auto* p = reinterpret_cast<const unsigned char*>(at);
+  const std::size_t available = static_cast<std::size_t>(end - at);
+  auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+  const unsigned char lead = p[0];
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    return available >= 2 && continuation(p[1]) ? 2 : 0;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (available < 3) return 0;
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    return p[1] >= low && p[1] <= high && continuation(p[2]) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (available < 4) return 0;
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    return p[1] >= low && p[1] <= high && continuation(p[2]) && continuation(p[3]) ? 4 : 0;
+  }
+  return 0;
+}
+
+void append_utf8(std::string& out, std::uint32_t code_point) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code_point >> 18));
+    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+// Four hexadecimal digits at `p`, if there are four.
+bool read_hex4(const char* p, const char* end, std::uint32_t& out) noexcept {
+  if (end - p < 4) return false;
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const char c = p[i];
+    std::uint32_t digit;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<std::uint32_t>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<std::uint32_t>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      digit = static_cast<std::uint32_t>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+    value = value * 16 + digit;
+  }
+  out = value;
+  return true;
+}
+
+// from_chars reports both overflow and underflow as out of range. Tells them apart from the
+// text (already checked against the grammar): true when the leading significant digit stands at
+// or above the units place once the exponent is applied.
+bool magnitude_at_least_one(const char* p, const char* end) noexcept {
+  if (*p == '-') ++p;
+  long long lead = 0;
+  bool found = false;
+  long long integer_digits = 0;
+  const char* q = p;
+  while (q != end && is_digit(*q)) {
+    ++q;
+    ++integer_digits;
+  }
+  if (*p != '0') {
+    lead = integer_digits - 1;
+    found = true;
+  }
+  if (q != end && *q == '.') {
+    ++q;
+    long long position = 0;
+    while (q != end && is_digit(*q)) {
+      if (!found && *q != '0') {
+        lead = -(position + 1);
+        found = true;
+      }
+      ++position;
+      ++q;
+    }
+  }
+  if (!found) return false;  // zero never overflows
+  long long exponent = 0;
+  if (q != end && (*q == 'e' || *q == 'E')) {
+    ++q;
+    bool negative = false;
+    if (*q == '+' || *q == '-') negative = *q++ == '-';
+    while (q != end && is_digit(*q)) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (*q - '0');
+      ++q;
+    }
+    if (negative) exponent = -exponent;
+  }
+  return lead + exponent >= 0;
+}
+
+// An iterative reader: open arrays and objects are frames on a fixed stack, and the items and
+// members of all open containers wait on two shared stacks until their container closes and takes
+// them in one exactly sized move.
+class Reader {
+ public:
+  explicit Reader(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
+    items_.reserve(64);
+    members_.reserve(64);
+  }
+
+  std::expected<Value, ParseError> run() {
+    if (!read_document()) return std::unexpected(locate());
+    return std::move(items_.back());
+  }
+
+ private:
+  struct Frame {
+    std::size_t start;  // in items_ or members_
+    bool object;
+  };
+
+  // Places a finished value: into the member whose key was just read, or as the next item.
+  void emit(Value&& value) {
+    if (depth_ > 0 && frames_[depth_ - 1].object) {
+      members_.back().value = std::move(value);
+    } else {
+      items_.push_back(std::move(value));
+    }
+  }
+
+  bool fail(const char* message, const char* at) noexcept {
+    error_message_ = message;
+    error_at_ = at;
+    return false;
+  }
+
+  bool fail_here(const char* message) noexcept {
+    return fail(p_ == end_ ? "unexpected end of input" : message, p_);
+  }
+
+  ParseError locate() const {
+    ParseError error;
+    error.message = error_message_;
+    for (const char* q = begin_; q < error_at_; ++q) {
+      if (*q == '\n') {
+        ++error.line;
+        error.column = 1;
+      } else if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80) {
+        ++error.column;
+      }
+    }
+    return error;
+  }
+
+  void skip_whitespace() noexcept {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  bool read_document() {
+    skip_whitespace();
+    for (;;) {
+      // A value starts here.
+      if (p_ == end_) return fail("unexpected end of input", p_);
+      switch (*p_) {
+        case '[':
+        case '{': {
+          if (depth_ == kMaxNesting) return fail("nesting deeper than 127 levels", p_);
+          const bool object = *p_ == '{';
+          frames_[depth_++] = Frame{object ? members_.size() : items_.size(), object};
+          ++p_;
+          skip_whitespace();
+          if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+            ++p_;
+            close_container();
+            break;
+          }
+          if (object && !read_key()) return false;
+          continue;
+        }
+        case '"': {
+          std::string text;
+          if (!read_string(text)) return false;
+          emit(Value(std::move(text)));
+          break;
+        }
+        case 't':
+          if (!read_literal("true", 4)) return false;
+          emit(Value(true));
+          break;
+        case 'f':
+          if (!read_literal("false", 5)) return false;
+          emit(Value(false));
+          break;
+        case 'n':
+          if (!read_literal("null", 4)) return false;
+          emit(Value());
+          break;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+          if (!read_number()) return false;
+          break;
+        default:
+          return fail("expected value", p_);
+      }
+      // A value is complete: carry on with the containers it closes, up to the next value.
+      for (;;) {
+        if (depth_ == 0) {
+          skip_whitespace();
+          if (p_ != end_) return fail("trailing characters after value", p_);
+          return true;
+        }
+        skip_whitespace();
+        const Frame& frame = frames_[depth_ - 1];
+        if (p_ == end_) return fail("unexpected end of input", p_);
+        if (*p_ == ',') {
+          ++p_;
+          skip_whitespace();
+          if (frame.object && !read_key()) return false;
+          break;
+        }
+        if (*p_ == (frame.object ? '}' : ']')) {
+          ++p_;
+          close_container();
+          continue;
+        }
+        return fail(frame.object ? "expected ',' or '}'" : "expected ',' or ']'", p_);
+      }
+    }
+  }
+
+  void close_container() {
+    const Frame frame = frames_[--depth_];
+    if (!frame.object) {
+      const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.start);
+      Array items(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
+      items_.erase(first, items_.end());
+      emit(Value(std::move(items)));
+      return;
+    }
+    const auto first = members_.begin() + static_cast<std::ptrdiff_t>(frame.start);
+    std::vector<Member> members(std::make_move_iterator(first),
+                                std::make_move_iterator(members_.end()));
+    members_.erase(first, members_.end());
+    emit(Value(Object(std::move(members))));
+  }
+
+  bool read_key() {
+    if (p_ == end_ || *p_ != '"') return fail_here("expected string key");
+    members_.emplace_back();
+    if (!read_string(members_.back().key)) return false;
+    skip_whitespace();
+    if (p_ == end_ || *p_ != ':') return fail_here("expected ':'");
+    ++p_;
+    skip_whitespace();
+    return true;
+  }
+
+  bool read_literal(const char* word, std::size_t length) noexcept {
+    if (static_cast<std::size_t>(end_ - p_) < length || std::memcmp(p_, word, length) != 0) {
+      return fail("invalid literal", p_);
+    }
+    p_ += length;
+    return true;
+  }
+
+  // `p_` is at the opening quote; the text between the quotes is appended to `out`.
+  bool read_string(std::string& out) {
+    const char* open = p_++;
+    const char* run = p_;
+    for (;;) {
+      p_ = scan_plain(p_, end_);
+      if (p_ == end_) return fail("unterminated string", open);
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out.append(run, p_);
+        ++p_;
+        return true;
+      }
+      if (c == '\\') {
+        out.append(run, p_);
+        if (!read_escape(out, open)) return false;
+        run = p_;
+        continue;
+      }
+      if (c < 0x20) return fail("control character in string", p_);
+      const std::size_t length = utf8_sequence_length(p_, end_);
+      if (length == 0) return fail("invalid utf-8", p_);
+      p_ += length;
+    }
+  }
+
+  bool read_escape(std::string& out, const char* open) {
+    const char* backslash = p_++;
+    if (p_ == end_) return fail("unterminated string", open);
+    switch (*p_++) {
+      case '"':
+        out += '"';
+        return true;
+      case '\\':
+        out += '\\';
+        return true;
+      case '/':
+        out += '/';
+        return true;
+      case 'b':
+        out += '\b';
+        return true;
+      case 'f':
+        out += '\f';
+        return true;
+      case 'n':
+        out += '\n';
+        return true;
+      case 'r':
+        out += '\r';
+        return true;
+      case 't':
+        out += '\t';
+        return true;
+      case 'u':
+        return read_unicode_escape(out, backslash);
+      default:
+        return fail("invalid escape", backslash);
+    }
+  }
+
+  // `p_` is just after "\u". A high surrogate must be followed at once by an escaped low one.
+  bool read_unicode_escape(std::string& out, const char* backslash) {
+    std::uint32_t code_point;
+    if (!read_hex4(p_, end_, code_point)) return fail("invalid \\u escape", backslash);
+    p_ += 4;
+    if (code_point >= 0xDC00 && code_point <= 0xDFFF) return fail("unpaired surrogate", backslash);
+    if (code_point >= 0xD800 && code_point <= 0xDBFF) {
+      std::uint32_t low;
+      if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u' || !read_hex4(p_ + 2, end_, low) ||
+          low < 0xDC00 || low > 0xDFFF) {
+        return fail("unpaired surrogate", backslash);
+      }
+      p_ += 6;
+      code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+    }
+    append_utf8(out, code_point);
+    return true;
+  }
+
+  bool read_number() {
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_ || !is_digit(*p_)) return fail_here("invalid number");
+    std::uint64_t magnitude = 0;
+    bool too_large = false;
+    if (*p_ == '0') {
+      ++p_;
+      if (p_ != end_ && is_digit(*p_)) return fail("invalid number", p_);
+    } else {
+      for (; p_ != end_ && is_digit(*p_); ++p_) {
+        const auto digit = static_cast<std::uint64_t>(*p_ - '0');
+        too_large = too_large || __builtin_mul_overflow(magnitude, 10, &magnitude) ||
+                    __builtin_add_overflow(magnitude, digit, &magnitude);
+      }
+    }
+    bool fractional = false;
+    if (p_ != end_ && *p_ == '.') {
+      ++p_;
+      if (p_ == end_ || !is_digit(*p_)) return fail_here("invalid number");
+      while (p_ != end_ && is_digit(*p_)) ++p_;
+      fractional = true;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !is_digit(*p_)) return fail_here("invalid number");
+      while (p_ != end_ && is_digit(*p_)) ++p_;
+      fractional = true;
+    }
+    if (!fractional && !too_large) {
+      constexpr std::uint64_t kMinSignedMagnitude = std::uint64_t{1} << 63;
+      if (!negative) {
+        emit(Value(magnitude));
+        return true;
+      }
+      if (magnitude <= kMinSignedMagnitude) {
+        const std::int64_t number = magnitude == kMinSignedMagnitude
+                                        ? std::numeric_limits<std::int64_t>::min()
+                                        : -static_cast<std::int64_t>(magnitude);
+        emit(Value::from_signed(number));
+        return true;
+      }
+    }
+    double number = 0;
+    const auto [end, error] = std::from_chars(start, p_, number);
+    if (error == std::errc::result_out_of_range) {
+      if (magnitude_at_least_one(start, p_)) return fail("number out of range", start);
+      number = negative ? -0.0 : 0.0;
+    } else if (error != std::errc() || end != p_) {
+      return fail("invalid number", start);
+    }
+    emit(Value(number));
+    return true;
+  }
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  const char* error_message_ = "";
+  const char* error_at_ = nullptr;
+  std::vector<Value> items_;
+  std::vector<Member> members_;
+  Frame frames_[kMaxNesting];
+  std::size_t depth_ = 0;
+};
+
+}  // namespace
+
+std::expected<Value, ParseError> parse(std::string_view text) {
+  return Reader(text).run();
+}
+
+}  // namespace platform::json
