@@ -1,0 +1,61 @@
+#include "vault/binstow/read_deposit.hpp"
+
+#include <cerrno>
+
+#include "platform/sha256/sha256.hpp"
+#include "platform/unicode/utf8.hpp"
+#include "vault/binstow/deposit_meta.hpp"
+#include "vault/binstow/read_regular_file.hpp"
+#include "vault/binstow/validate_name.hpp"
+
+namespace vault::binstow {
+
+namespace {
+
+// A meta text cut at the read limit may end inside a character; only bytes that are ill-formed
+// on their own make it an I/O error rather than an overlong, malformed meta file.
+bool is_valid_utf8_prefix(std::string_view bytes) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto decoded = platform::unicode::decode_code_point(bytes, pos);
+    if (!decoded.valid) {
+      const auto lead = static_cast<unsigned char>(bytes[pos]);
+      return pos + decoded.length == bytes.size() && lead >= 0xC2 && lead <= 0xF4;
+    }
+    pos += decoded.length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::expected<std::string, DepositError> read_deposit(const ObjectStore& store,
+                                                      std::string_view name) {
+  if (auto valid = validate_name(name); !valid) {
+    return std::unexpected(DepositError::invalid_name(valid.error()));
+  }
+  const auto directory = store.root() / "deposita" / name;
+
+  auto text = read_regular_file(directory / "meta", kMaxMetaBytes + 1);
+  if (!text) {
+    if (text.error().code == ENOENT) return std::unexpected(DepositError::not_found());
+    return std::unexpected(DepositError::io(std::move(text.error())));
+  }
+  const bool overlong = text->size() > kMaxMetaBytes;
+  if (overlong ? !is_valid_utf8_prefix(*text) : !platform::unicode::is_valid_utf8(*text)) {
+    return std::unexpected(DepositError::io(OsError{0, "meta file is not valid UTF-8"}));
+  }
+  const auto meta = overlong ? std::nullopt : parse_deposit_meta(*text);
+  if (!meta) return std::unexpected(DepositError::malformed_meta());
+
+  // One byte beyond the recorded size is enough to tell a longer file.
+  auto bytes = read_regular_file(directory / "bytes", meta->size + 1);
+  if (!bytes) return std::unexpected(DepositError::io(std::move(bytes.error())));
+  if (bytes->size() != meta->size) return std::unexpected(DepositError::integrity());
+  if (platform::sha256::hash(*bytes) != meta->sha256) {
+    return std::unexpected(DepositError::integrity());
+  }
+  return std::move(*bytes);
+}
+
+}  // namespace vault::binstow

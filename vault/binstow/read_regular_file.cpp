@@ -1,0 +1,65 @@
+#include "vault/binstow/read_regular_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace vault::binstow {
+
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+constexpr std::size_t kMinChunk = 4096;
+
+}  // namespace
+
+std::expected<std::string, OsError> read_regular_file(const std::filesystem::path& path,
+                                                      std::size_t limit) {
+  const auto not_regular = [] { return std::unexpected(OsError{0, "not a regular file"}); };
+  // Checked before opening, since opening some devices has effects of its own, and again on the
+  // open file, in case the path was replaced in between.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::unexpected(OsError::from_errno(errno));
+  if (!S_ISREG(status.st_mode)) return not_regular();
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) return std::unexpected(OsError::from_errno(errno));
+  if (::fstat(file.get(), &status) != 0) return std::unexpected(OsError::from_errno(errno));
+  if (!S_ISREG(status.st_mode)) return not_regular();
+
+  // The recorded length sizes the first buffer; the file may still grow or shrink meanwhile.
+  const auto recorded = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+  std::string buffer(std::min(limit, recorded + 1), '\0');
+  std::size_t filled = 0;
+  while (filled < limit) {
+    if (filled == buffer.size()) {
+      buffer.resize(std::min(limit, std::max(kMinChunk, buffer.size() * 2)));
+    }
+    const ssize_t count = ::read(file.get(), buffer.data() + filled, buffer.size() - filled);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(OsError::from_errno(errno));
+    }
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  buffer.resize(filled);
+  return buffer;
+}
+
+}  // namespace vault::binstow

@@ -1,0 +1,21 @@
+#pragma once
+// Bounded reads of store files. The store may be crafted: a FIFO must not block the caller, a
+// device or an endless file must not exhaust memory. So a file is opened without blocking, only a
+// regular file is read, and never more than a limit the caller sets.
+
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include "vault/binstow/os_error.hpp"
+
+namespace vault::binstow {
+
+// Reads at most `limit` bytes from the start of the file. Callers pass one more than the longest
+// content they accept, so that a longer file still shows as too long. Anything but a regular file
+// (after following symbolic links) is refused with an OsError of code 0.
+std::expected<std::string, OsError> read_regular_file(const std::filesystem::path& path,
+                                                      std::size_t limit);
+
+}  // namespace vault::binstow
