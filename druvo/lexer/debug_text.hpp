@@ -1,23 +1,13 @@
 #pragma once
-// Debug texts of strings and characters, as token debug texts and parser messages show them:
-// quoted, with quotes, backslashes, tab, CR, LF and NUL escaped, and every other character that
-// is not printable written as "\u{hex}".
+// The debug texts of the query language's messages are the platform's.
 
-#include <string>
-#include <string_view>
+#include "platform/unicode/debug_text.hpp"
 
 namespace druvo {
 
-// Not printable: controls, format characters, surrogates, private use, unassigned, line and
-// paragraph separators, spaces other than the ASCII blank, and grapheme extenders (which would
-// otherwise fuse with the quote or the character before them).
-bool is_debug_printable(char32_t c);
-
-// Between double quotes; ill-formed UTF-8 shows as U+FFFD.
-void append_debug_string(std::string& out, std::string_view utf8);
-std::string debug_string(std::string_view utf8);
-
-// Between single quotes.
-std::string debug_char(char32_t c);
+using platform::unicode::append_debug_string;
+using platform::unicode::debug_char;
+using platform::unicode::debug_string;
+using platform::unicode::is_debug_printable;
 
 }  // namespace druvo

@@ -1,16 +1,14 @@
-#include "druvo/lexer/debug_text.hpp"
+#include "platform/unicode/debug_text.hpp"
 
 #include "platform/unicode/properties.hpp"
 #include "platform/unicode/utf8.hpp"
 
-namespace druvo {
-
-namespace unicode = platform::unicode;
+namespace platform::unicode {
 
 bool is_debug_printable(char32_t c) {
   if (c < 0x80) return c >= 0x20 && c < 0x7F;
-  using unicode::GeneralCategory;
-  switch (unicode::general_category(c)) {
+  if (c >= 0x110000 || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  switch (general_category(c)) {
     case GeneralCategory::Cc:
     case GeneralCategory::Cf:
     case GeneralCategory::Cs:
@@ -21,7 +19,7 @@ bool is_debug_printable(char32_t c) {
     case GeneralCategory::Zs:
       return false;
     default:
-      return !unicode::is_grapheme_extend(c);
+      return !is_grapheme_extend(c);
   }
 }
 
@@ -53,7 +51,7 @@ void append_escaped(std::string& out, char32_t c, char32_t quote) {
     return;
   }
   if (is_debug_printable(c)) {
-    unicode::append_utf8(out, c);
+    append_utf8(out, c);
     return;
   }
   static constexpr char kHex[] = "0123456789abcdef";
@@ -73,7 +71,7 @@ void append_escaped(std::string& out, char32_t c, char32_t quote) {
 void append_debug_string(std::string& out, std::string_view utf8) {
   out += '"';
   for (std::size_t pos = 0; pos < utf8.size();) {
-    const unicode::DecodedCodePoint step = unicode::decode_code_point(utf8, pos);
+    const DecodedCodePoint step = decode_code_point(utf8, pos);
     append_escaped(out, step.code_point, U'"');
     pos += step.length;
   }
@@ -86,11 +84,16 @@ std::string debug_string(std::string_view utf8) {
   return out;
 }
 
-std::string debug_char(char32_t c) {
-  std::string out = "'";
+void append_debug_char(std::string& out, char32_t c) {
+  out += '\'';
   append_escaped(out, c, U'\'');
   out += '\'';
+}
+
+std::string debug_char(char32_t c) {
+  std::string out;
+  append_debug_char(out, c);
   return out;
 }
 
-}  // namespace druvo
+}  // namespace platform::unicode
