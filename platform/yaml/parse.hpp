@@ -1,0 +1,30 @@
+#pragma once
+// The YAML reader (over libyaml's event parser) for the query decoder.
+//
+// A stream of one document becomes a JSON tree: mappings become objects in document order (a
+// repeated key keeps its first place and its last value), sequences become arrays, and scalars
+// follow the YAML 1.2 core schema (core_schema.hpp) unless quoted. The tags !!str, !!null,
+// !!bool, !!int and !!float, and the non-specific "!", decide a scalar's type; a text that its
+// tag does not admit is refused; other tags are ignored. A mapping key is the text of a scalar
+// as written, and "<<" is an ordinary key; a sequence or mapping as a key is refused. An empty
+// stream gives null; a stream of several documents is refused.
+//
+// Aliases are expanded into copies of their anchor's node, but at most kMaxAliasNodes nodes per
+// text, so that a few lines of nested aliases cannot ask for billions.
+
+#include <cstddef>
+#include <expected>
+#include <string_view>
+
+#include "platform/json/value.hpp"
+#include "platform/yaml/parse_error.hpp"
+
+namespace platform::yaml {
+
+// Sequences and mappings may nest this deep; one more level is refused, also through an alias.
+inline constexpr std::size_t kMaxNesting = 127;
+inline constexpr std::size_t kMaxAliasNodes = 250'000;
+
+std::expected<json::Value, ParseError> parse(std::string_view text);
+
+}  // namespace platform::yaml

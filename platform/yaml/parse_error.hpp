@@ -1,0 +1,19 @@
+#pragma once
+// Why and where a YAML text was refused.
+
+#include <cstddef>
+#include <string>
+
+namespace platform::yaml {
+
+struct ParseError {
+  std::string message;
+  // Both 1-based.
+  std::size_t line = 1;
+  std::size_t column = 1;
+};
+
+// "<message> at line <line> column <column>".
+std::string display_parse_error(const ParseError& error);
+
+}  // namespace platform::yaml
