@@ -3,14 +3,18 @@
 
 base.bin (ORNB) comes from the CLDR 48 root collation elements and reorder groups, fold.bin
 (ORNF) from the simple case folding of the UCD (statuses C and S), case.bin (ORNC) from the
-UCD's Lowercase and Uppercase properties. The outputs are committed; the build only embeds
-them. Standard library only.
+UCD's Lowercase and Uppercase properties, and the 100 tailoring files under tailorings/ from
+the CLDR tailoring rules and exemplar alphabets (tailorings.py). The outputs are committed; the
+build only embeds them. Standard library only.
 """
 
 import argparse
 import pathlib
 import struct
 import sys
+
+import cldr_rules
+import tailorings
 
 VERSION = "0.1.0"
 # Names the generated data set; the bucket tailorings carry the same pin in their "#! gen" line.
@@ -228,6 +232,13 @@ def build_case(ranges):
     return bytes(out), {"lower ranges": len(lower), "upper ranges": len(upper)}
 
 
+def implicit_element(cp):
+    """The element of a code point the base table does not list, as the package computes it."""
+    primary = (((0xE0 + (cp >> 19)) << 24) | ((0x02 + ((cp >> 12) & 0x7F)) << 16) |
+               ((0x02 + ((cp >> 5) & 0x7F)) << 8) | (0x02 + (cp & 0x1F)))
+    return (primary << 32) | (0x0500 << 16) | (0x05 << 8)
+
+
 def describe(name, data, figures):
     counts = ", ".join(f"{key} = {value:,}" for key, value in figures.items())
     return f"{name}: {len(data):,} bytes, {counts}"
@@ -240,6 +251,8 @@ def main(argv):
                         help="the Unicode and CLDR data folder (default: %(default)s)")
     parser.add_argument("--out", type=pathlib.Path, default=repo / "ordinel/data",
                         help="where the .bin files go (default: %(default)s)")
+    parser.add_argument("--verbose", action="store_true",
+                        help="print the figures of every tailoring file")
     parser.add_argument("--version", action="version", version=f"ordinel-gen {VERSION}")
     args = parser.parse_args(argv)
 
@@ -248,10 +261,17 @@ def main(argv):
         groups = read_groups(args.data / "cldr-48-root/root-groups.tsv")
         check_elements(table, groups)
         base, base_figures = build_base(table, groups)
-        fold, fold_figures = build_fold(read_simple_folding(args.data / "ucd-17.0.0/CaseFolding.txt"))
-        case, case_figures = build_case(read_property_ranges(
-            args.data / "ucd-17.0.0/DerivedCoreProperties.txt", ("Lowercase", "Uppercase")))
-    except (OSError, GenError) as e:
+        fold, fold_figures = build_fold(read_simple_folding(
+            args.data / "ucd-17.0.0/CaseFolding.txt"))
+        folding = read_simple_folding(args.data / "ucd-17.0.0/CaseFolding.txt")
+        properties = read_property_ranges(args.data / "ucd-17.0.0/DerivedCoreProperties.txt",
+                                          ("Lowercase", "Uppercase"))
+        case, case_figures = build_case(properties)
+        ucd = tailorings.Ucd(args.data, folding, properties["Lowercase"], properties["Uppercase"])
+        generator = tailorings.Generator(args.data, table, implicit_element, ucd, VERSION,
+                                         DATA_PIN.decode())
+        files, _ = tailorings.generate(generator)
+    except (OSError, GenError, tailorings.GenError, cldr_rules.RuleError) as e:
         print(f"ordinel-gen: {e}", file=sys.stderr)
         return 1
 
@@ -262,6 +282,18 @@ def main(argv):
     print(describe(args.out / "base.bin", base, base_figures))
     print(describe(args.out / "fold.bin", fold, fold_figures))
     print(describe(args.out / "case.bin", case, case_figures))
+
+    folder = args.out / "tailorings"
+    folder.mkdir(exist_ok=True)
+    for stale in folder.iterdir():
+        if stale.name not in files:
+            stale.unlink()
+    for name, (text, stats) in files.items():
+        (folder / name).write_text(text, encoding="utf-8", newline="\n")
+        if args.verbose:
+            print(f"{name}: " + ", ".join(f"{k} {v}" for k, v in stats.items()))
+    (args.out / "tailoring_files.def").write_text(tailorings.manifest(files), encoding="utf-8")
+    print(f"{folder}: {len(files)} files")
     return 0
 
 
