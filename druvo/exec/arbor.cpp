@@ -1,0 +1,11 @@
+#include "druvo/exec/arbor.hpp"
+
+#include "druvo/exec/children_named_filter.hpp"
+
+namespace druvo {
+
+std::vector<NodeId> Arbor::children_named(NodeId node, std::string_view name) const {
+  return children_named_filter(*this, children(node), name);
+}
+
+}  // namespace druvo

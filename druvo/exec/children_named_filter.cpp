@@ -1,0 +1,15 @@
+#include "druvo/exec/children_named_filter.hpp"
+
+namespace druvo {
+
+std::vector<NodeId> children_named_filter(const Arbor& arbor, const std::vector<NodeId>& children,
+                                          std::string_view name) {
+  std::vector<NodeId> named;
+  for (NodeId child : children) {
+    std::optional<std::string> child_name = arbor.name(child);
+    if (child_name && *child_name == name) named.push_back(child);
+  }
+  return named;
+}
+
+}  // namespace druvo

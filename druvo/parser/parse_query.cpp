@@ -1,0 +1,48 @@
+#include "druvo/parser/parse_query.hpp"
+
+#include "druvo/lexer/debug_token.hpp"
+#include "druvo/parser/join_rules.hpp"
+#include "druvo/parser/joined_expression.hpp"
+#include "druvo/parser/parse_definition.hpp"
+
+namespace druvo {
+
+std::expected<void, QueryError> parse_definitions(Parser& parser) {
+  while (parser.peek_is(1, TokenKind::Amp)) {
+    std::expected<void, QueryError> defined;
+    if (parser.at_word("def")) {
+      defined = parse_fragment_def(parser);
+    } else if (parser.at_word("macro")) {
+      defined = parse_macro_def(parser);
+    } else {
+      break;
+    }
+    if (!defined) return defined;
+  }
+  return {};
+}
+
+std::expected<Query, QueryError> parse_top_level(Parser& parser) {
+  if (parser.tokens.empty()) return std::unexpected(QueryError::parse("empty query"));
+  if (auto definitions = parse_definitions(parser); !definitions) {
+    return std::unexpected(std::move(definitions.error()));
+  }
+  auto query = parse_joined_expression(parser);
+  if (!query) return query;
+  if (const Token* trailing = parser.current()) {
+    return std::unexpected(
+        QueryError::parse("unexpected trailing input at token " + debug_token(*trailing)));
+  }
+  if (auto rules = check_join_rules(*query); !rules) {
+    return std::unexpected(std::move(rules.error()));
+  }
+  return query;
+}
+
+std::expected<Query, QueryError> parse_query(std::span<const Token> tokens,
+                                             std::vector<Fragment> fragments, const Arbor* data) {
+  Parser parser(tokens, std::move(fragments), data);
+  return parse_top_level(parser);
+}
+
+}  // namespace druvo
