@@ -1,19 +1,11 @@
 #pragma once
-// Why and where a TOML text was refused.
+// Why and where a TOML text was refused: the data formats share one error shape.
 
-#include <cstddef>
-#include <string>
+#include "platform/text_error/parse_error.hpp"
 
 namespace platform::toml {
 
-struct ParseError {
-  std::string message;
-  // Both 1-based; the column counts characters from the start of the line.
-  std::size_t line = 1;
-  std::size_t column = 1;
-};
-
-// "<message> at line <line> column <column>".
-std::string display_parse_error(const ParseError& error);
+using platform::display_parse_error;
+using platform::ParseError;
 
 }  // namespace platform::toml

@@ -1,6 +1,6 @@
-#include "platform/json/parse_error.hpp"
+#include "platform/text_error/parse_error.hpp"
 
-namespace platform::json {
+namespace platform {
 
 std::string display_parse_error(const ParseError& error) {
   std::string text = error.message;
@@ -11,4 +11,4 @@ std::string display_parse_error(const ParseError& error) {
   return text;
 }
 
-}  // namespace platform::json
+}  // namespace platform
