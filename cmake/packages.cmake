@@ -1,6 +1,11 @@
 # One static library per package, made of every source file under its folder, so that adding a
 # file needs no edit here. A package without sources yet is an interface library.
 set(KIV_WARNINGS -Wall -Wextra -Werror)
+if(KIV_SANITIZE)
+  # GCC 12's flow analysis sees through the sanitizers' instrumentation badly and reports
+  # variables of std::variant members as maybe uninitialized; the plain build still checks it.
+  list(APPEND KIV_WARNINGS -Wno-maybe-uninitialized)
+endif()
 
 function(kiv_warnings target)
   target_compile_options(${target} PRIVATE ${KIV_WARNINGS})
