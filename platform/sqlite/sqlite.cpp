@@ -89,6 +89,25 @@ std::expected<void, Error> Statement::run() {
   }
 }
 
+int Statement::column_count() const {
+  return sqlite3_column_count(cached_->statement_);
+}
+
+ColumnType Statement::column_type(int index) const {
+  switch (sqlite3_column_type(cached_->statement_, index)) {
+    case SQLITE_INTEGER:
+      return ColumnType::Integer;
+    case SQLITE_FLOAT:
+      return ColumnType::Float;
+    case SQLITE_TEXT:
+      return ColumnType::Text;
+    case SQLITE_BLOB:
+      return ColumnType::Blob;
+    default:
+      return ColumnType::Null;
+  }
+}
+
 bool Statement::column_is_null(int index) const {
   return sqlite3_column_type(cached_->statement_, index) == SQLITE_NULL;
 }

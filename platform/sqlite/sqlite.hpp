@@ -22,6 +22,9 @@ struct Error {
 
 class Connection;
 
+// The storage class of a column value in the current row.
+enum class ColumnType : std::uint8_t { Integer, Float, Text, Blob, Null };
+
 // One cached prepared statement, owned by its connection.
 class CachedStatement {
  public:
@@ -56,6 +59,8 @@ class Statement {
   // Runs to completion, for statements that return no rows.
   std::expected<void, Error> run();
 
+  int column_count() const;
+  ColumnType column_type(int index) const;
   bool column_is_null(int index) const;
   std::int64_t column_int64(int index) const;
   // The text of a column of the current row (empty for NULL); valid until the next step.

@@ -1,0 +1,179 @@
+#include "vault/cartulor/index/index_readers.hpp"
+
+#include <utility>
+
+#include "vault/cartulor/index/fact_from_row.hpp"
+#include "vault/cartulor/index/sqlite_reads.hpp"
+
+namespace vault::cartulor {
+namespace {
+
+using platform::sqlite::Connection;
+using platform::sqlite::Statement;
+
+std::expected<Statement, VaultError> prepared(Connection& db, std::string_view sql,
+                                              std::initializer_list<SqlParam> params) {
+  auto statement = from_sqlite(db.prepare(sql));
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  if (auto bound = bind_params(*statement, params); !bound) {
+    return std::unexpected(std::move(bound.error()));
+  }
+  return std::move(*statement);
+}
+
+// Steps through every row, handing each to `read`, which returns void or a VaultError.
+template <typename Read>
+std::expected<void, VaultError> each_row(Statement& statement, Read&& read) {
+  for (;;) {
+    auto row = from_sqlite(statement.step());
+    if (!row) return std::unexpected(std::move(row.error()));
+    if (!*row) return {};
+    if (auto done = read(statement); !done) return done;
+  }
+}
+
+// The single text column of at most one row. Where the column may hold NULL, NULL reads as none;
+// elsewhere it is a value of the wrong class.
+std::expected<std::optional<std::string>, VaultError> optional_single_text(Connection& db,
+                                                                           std::string_view sql,
+                                                                           std::string_view param,
+                                                                           std::string_view column,
+                                                                           bool nullable) {
+  auto statement = prepared(db, sql, {param});
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  auto row = from_sqlite(statement->step());
+  if (!row) return std::unexpected(std::move(row.error()));
+  if (!*row) return std::optional<std::string>{};
+  if (nullable) {
+    auto text = optional_text_column(*statement, 0, column);
+    if (!text) return std::unexpected(std::move(text.error()));
+    if (!*text) return std::optional<std::string>{};
+    return std::optional<std::string>{std::string(**text)};
+  }
+  auto text = text_column(*statement, 0, column);
+  if (!text) return std::unexpected(std::move(text.error()));
+  return std::optional<std::string>{std::string(*text)};
+}
+
+std::expected<Fact, VaultError> fact_columns(const Statement& row) {
+  auto entry = text_column(row, 0, "facts.entry_id");
+  if (!entry) return std::unexpected(std::move(entry.error()));
+  auto kind = text_column(row, 1, "facts.kind");
+  if (!kind) return std::unexpected(std::move(kind.error()));
+  auto body = text_column(row, 2, "facts.body");
+  if (!body) return std::unexpected(std::move(body.error()));
+  return fact_from_row(*entry, *kind, *body);
+}
+
+}  // namespace
+
+std::expected<bool, VaultError> index_entry_exists(Connection& db, std::string_view entry_id) {
+  auto statement = prepared(db, "SELECT 1 FROM entries WHERE id = ?1", {entry_id});
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  return from_sqlite(statement->step());
+}
+
+std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(Connection& db) {
+  auto statement = prepared(db,
+                            "SELECT DISTINCT b.entry_id, b.blob_hash\n"
+                            "         FROM entry_current_blob b\n"
+                            "         JOIN paths p ON p.entry_id = b.entry_id\n"
+                            "         WHERE b.blob_hash IS NOT NULL\n"
+                            "         ORDER BY b.entry_id",
+                            {});
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  std::vector<ContentRow> rows;
+  auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
+    auto entry = text_column(row, 0, "entry_current_blob.entry_id");
+    if (!entry) return std::unexpected(std::move(entry.error()));
+    auto hash = text_column(row, 1, "entry_current_blob.blob_hash");
+    if (!hash) return std::unexpected(std::move(hash.error()));
+    rows.push_back({std::string(*entry), std::string(*hash)});
+    return {};
+  });
+  if (!done) return std::unexpected(std::move(done.error()));
+  return rows;
+}
+
+std::expected<std::vector<Fact>, VaultError> index_latest_facts_of_kind(Connection& db,
+                                                                        std::string_view kind) {
+  auto statement = prepared(db,
+                            "SELECT f.entry_id, f.kind, f.body FROM facts f\n"
+                            "         JOIN (SELECT entry_id, MAX(seq) AS mseq FROM facts\n"
+                            "               WHERE kind = ?1 GROUP BY entry_id) m\n"
+                            "           ON f.entry_id = m.entry_id AND f.seq = m.mseq\n"
+                            "         ORDER BY f.entry_id",
+                            {kind});
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  std::vector<Fact> facts;
+  auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
+    auto fact = fact_columns(row);
+    if (!fact) return std::unexpected(std::move(fact.error()));
+    facts.push_back(std::move(*fact));
+    return {};
+  });
+  if (!done) return std::unexpected(std::move(done.error()));
+  return facts;
+}
+
+std::expected<std::vector<IndexedFact>, VaultError> index_facts_of_kind(Connection& db,
+                                                                        std::string_view kind) {
+  auto statement = prepared(db,
+                            "SELECT entry_id, kind, body, state_ns FROM facts\n"
+                            "         WHERE kind = ?1 ORDER BY seq",
+                            {kind});
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  std::vector<IndexedFact> facts;
+  auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
+    auto fact = fact_columns(row);
+    if (!fact) return std::unexpected(std::move(fact.error()));
+    auto state_ns = integer_column(row, 3, "facts.state_ns");
+    if (!state_ns) return std::unexpected(std::move(state_ns.error()));
+    facts.push_back({std::move(*fact), *state_ns});
+    return {};
+  });
+  if (!done) return std::unexpected(std::move(done.error()));
+  return facts;
+}
+
+std::expected<std::optional<std::string>, VaultError> index_content_hash(
+    Connection& db, std::string_view entry_id) {
+  return optional_single_text(db, "SELECT blob_hash FROM entry_current_blob WHERE entry_id = ?1",
+                              entry_id, "entry_current_blob.blob_hash", true);
+}
+
+std::expected<std::optional<std::string>, VaultError> index_entry_at_path(Connection& db,
+                                                                          std::string_view path) {
+  return optional_single_text(db, "SELECT entry_id FROM paths WHERE path = ?1", path,
+                              "paths.entry_id", false);
+}
+
+std::expected<std::vector<PathEntry>, VaultError> index_paths_with_prefix(Connection& db,
+                                                                          std::string_view prefix) {
+  auto statement = prepared(db,
+                            "SELECT path, entry_id FROM paths\n"
+                            "         WHERE substr(path, 1, ?1) = ?2 ORDER BY path",
+                            {sqlite_character_count(prefix), prefix});
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  std::vector<PathEntry> paths;
+  auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
+    auto path = text_column(row, 0, "paths.path");
+    if (!path) return std::unexpected(std::move(path.error()));
+    auto entry = text_column(row, 1, "paths.entry_id");
+    if (!entry) return std::unexpected(std::move(entry.error()));
+    paths.push_back({std::string(*path), std::string(*entry)});
+    return {};
+  });
+  if (!done) return std::unexpected(std::move(done.error()));
+  return paths;
+}
+
+std::int64_t sqlite_character_count(std::string_view text) {
+  std::int64_t count = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+}  // namespace vault::cartulor

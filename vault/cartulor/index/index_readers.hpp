@@ -1,0 +1,73 @@
+#pragma once
+// The index's read statements. None writes; each returns its whole result or the first error,
+// never part of a list.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sqlite/sqlite.hpp"
+#include "vault/cartulor/fact/fact.hpp"
+#include "vault/cartulor/vault_error.hpp"
+
+namespace vault::cartulor {
+
+// A fact as listed from the index, with the created_at_ns of the state that added it.
+struct IndexedFact {
+  Fact fact;
+  std::int64_t state_ns = 0;
+
+  bool operator==(const IndexedFact&) const = default;
+};
+
+// One row of paths, as stored.
+struct PathEntry {
+  std::string path;
+  std::string entry_id;
+
+  bool operator==(const PathEntry&) const = default;
+};
+
+// An entry with a content blob, as stored (both texts unchecked).
+struct ContentRow {
+  std::string entry_id;
+  std::string blob_hash;
+
+  bool operator==(const ContentRow&) const = default;
+};
+
+std::expected<bool, VaultError> index_entry_exists(platform::sqlite::Connection& db,
+                                                   std::string_view entry_id);
+
+// The entries that have a content blob and at least one path, each once, by entry id text.
+std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(
+    platform::sqlite::Connection& db);
+
+// For each entry, its fact of `kind` indexed last; by entry id text.
+std::expected<std::vector<Fact>, VaultError> index_latest_facts_of_kind(
+    platform::sqlite::Connection& db, std::string_view kind);
+
+// Every fact of `kind` in indexing order, which is chain order.
+std::expected<std::vector<IndexedFact>, VaultError> index_facts_of_kind(
+    platform::sqlite::Connection& db, std::string_view kind);
+
+// None when the entry has no row or only a MIME type.
+std::expected<std::optional<std::string>, VaultError> index_content_hash(
+    platform::sqlite::Connection& db, std::string_view entry_id);
+
+std::expected<std::optional<std::string>, VaultError> index_entry_at_path(
+    platform::sqlite::Connection& db, std::string_view path);
+
+// The paths whose first characters are `prefix`, byte for byte, in byte order; the empty prefix
+// lists every path.
+std::expected<std::vector<PathEntry>, VaultError> index_paths_with_prefix(
+    platform::sqlite::Connection& db, std::string_view prefix);
+
+// Characters as the engine's substr counts them: every byte that does not continue a UTF-8
+// sequence starts one.
+std::int64_t sqlite_character_count(std::string_view text);
+
+}  // namespace vault::cartulor

@@ -1,0 +1,137 @@
+#include "vault/cartulor/vault/catch_up_index.hpp"
+
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/sqlite/transaction.hpp"
+#include "vault/cartulor/index/schema.hpp"
+#include "vault/cartulor/index/sqlite_reads.hpp"
+#include "vault/cartulor/index/vault_state.hpp"
+#include "vault/cartulor/vault/apply_state.hpp"
+#include "vault/cartulor/vault/load_blobs.hpp"
+#include "vault/cartulor/vault/walk_chain.hpp"
+
+namespace vault::cartulor {
+namespace {
+
+using platform::sqlite::Transaction;
+
+VaultError cycle_at(const hordel::Hash& hash) {
+  return VaultError::integrity("state chain cycle at " + hash.to_hex());
+}
+
+// Applies `links` from the last to the first, each state atomically. After a failure the states
+// before it are committed, so the next open continues from there; the failure is the result even
+// when that commit fails too (the whole transaction is then rolled back, which is also sound).
+std::expected<void, VaultError> apply_oldest_first(Vault& vault, Transaction& transaction,
+                                                   const Chain& links) {
+  for (auto link = links.rbegin(); link != links.rend(); ++link) {
+    if (auto applied = apply_state(vault, vault.index(), link->hash, link->state); !applied) {
+      (void)transaction.commit();
+      return applied;
+    }
+  }
+  return from_sqlite(transaction.commit());
+}
+
+std::expected<void, VaultError> rebuild_locked(Vault& vault, Transaction& transaction,
+                                               const hordel::Hash& head) {
+  // Walking first costs nothing extra: a walk that fails leaves the index untouched.
+  auto chain = walk_chain(vault, head);
+  if (!chain) return std::unexpected(std::move(chain.error()));
+  if (auto dropped = drop_schema(vault.index()); !dropped) return dropped;
+  if (auto created = create_schema(vault.index()); !created) return created;
+  return apply_oldest_first(vault, transaction, *chain);
+}
+
+// True when walking back from the recorded state meets `target`: another process brought the
+// index beyond the head this call read. A recorded state that cannot be walked is not a
+// descendant, and the caller rebuilds.
+bool recorded_descends_from(const Vault& vault, const std::string& recorded,
+                            const hordel::Hash& target) {
+  auto current = hordel::Hash::from_hex(recorded);
+  if (!current) return false;
+  std::unordered_set<hordel::Hash> seen;
+  for (hordel::Hash hash = *current;;) {
+    if (hash == target) return true;
+    if (!seen.insert(hash).second) return false;
+    auto state = load_state(vault, hash);
+    if (!state || !state->previous) return false;
+    hash = *state->previous;
+  }
+}
+
+}  // namespace
+
+std::expected<void, VaultError> ensure_index_schema(platform::sqlite::Connection& index) {
+  auto version = schema_version(index);
+  if (!version) return std::unexpected(std::move(version.error()));
+  if (*version == kIndexSchemaVersion) return create_schema(index);
+  auto transaction = from_sqlite(Transaction::begin_immediate(index));
+  if (!transaction) return std::unexpected(std::move(transaction.error()));
+  version = schema_version(index);
+  if (!version) return std::unexpected(std::move(version.error()));
+  if (*version != kIndexSchemaVersion) {
+    if (auto dropped = drop_schema(index); !dropped) return dropped;
+  }
+  if (auto created = create_schema(index); !created) return created;
+  return from_sqlite(transaction->commit());
+}
+
+std::expected<void, VaultError> catch_up_index(Vault& vault, const hordel::Hash& head) {
+  auto& index = vault.index();
+  {
+    auto recorded = read_vault_state(index);
+    if (!recorded) return std::unexpected(std::move(recorded.error()));
+    if (*recorded && (*recorded)->head_hash == head.to_hex()) return {};
+  }
+
+  auto transaction = from_sqlite(Transaction::begin_immediate(index));
+  if (!transaction) return std::unexpected(std::move(transaction.error()));
+  // Everything below is read again under the write lock.
+  auto target = vault.head();
+  if (!target) return std::unexpected(std::move(target.error()));
+  auto version = schema_version(index);
+  if (!version) return std::unexpected(std::move(version.error()));
+  if (*version != kIndexSchemaVersion) return rebuild_locked(vault, *transaction, *target);
+  auto recorded = read_vault_state(index);
+  if (!recorded) return std::unexpected(std::move(recorded.error()));
+  const std::optional<std::string> recorded_head =
+      *recorded ? std::optional<std::string>((*recorded)->head_hash) : std::nullopt;
+  if (!recorded_head) return rebuild_locked(vault, *transaction, *target);
+  if (*recorded_head == target->to_hex()) return from_sqlite(transaction->commit());
+
+  // Walk back from the target to the recorded state, collecting the states to apply.
+  Chain newer;
+  std::unordered_set<hordel::Hash> seen;
+  bool met_recorded = false;
+  for (hordel::Hash current = *target;;) {
+    if (current.to_hex() == *recorded_head) {
+      met_recorded = true;
+      break;
+    }
+    // A cycle that misses the recorded state would otherwise be walked for ever.
+    if (!seen.insert(current).second) return std::unexpected(cycle_at(current));
+    auto state = load_state(vault, current);
+    if (!state) return std::unexpected(std::move(state.error()));
+    const std::optional<hordel::Hash> previous = state->previous;
+    newer.push_back({current, std::move(*state)});
+    if (!previous) break;
+    current = *previous;
+  }
+  if (met_recorded) return apply_oldest_first(vault, *transaction, newer);
+  if (recorded_descends_from(vault, *recorded_head, *target)) {
+    return from_sqlite(transaction->commit());
+  }
+  return rebuild_locked(vault, *transaction, *target);
+}
+
+std::expected<void, VaultError> rebuild_index(Vault& vault, const hordel::Hash& head) {
+  auto transaction = from_sqlite(Transaction::begin_immediate(vault.index()));
+  if (!transaction) return std::unexpected(std::move(transaction.error()));
+  return rebuild_locked(vault, *transaction, head);
+}
+
+}  // namespace vault::cartulor

@@ -1,0 +1,92 @@
+#include "vault/cartulor/vault/entry_reads.hpp"
+
+#include <utility>
+
+#include "vault/cartulor/blob_error_for_entry.hpp"
+#include "vault/cartulor/fact/validate_kind.hpp"
+#include "vault/cartulor/index/normalize_path.hpp"
+
+namespace vault::cartulor {
+namespace {
+
+VaultError bad_blob_hash(const hordel::HashParseError& error) {
+  return VaultError::integrity("bad blob hash in index: " + std::string(error.message()));
+}
+
+}  // namespace
+
+std::expected<std::vector<EntryContent>, VaultError> entries_with_content(
+    platform::sqlite::Connection& db) {
+  auto rows = index_entries_with_content(db);
+  if (!rows) return std::unexpected(std::move(rows.error()));
+  std::vector<EntryContent> entries;
+  entries.reserve(rows->size());
+  for (const ContentRow& row : *rows) {
+    auto entry = parse_entry_id(row.entry_id);
+    if (!entry) {
+      return std::unexpected(
+          VaultError::integrity("bad entry id in index: " + entry.error().message()));
+    }
+    auto hash = hordel::Hash::from_hex(row.blob_hash);
+    if (!hash) return std::unexpected(bad_blob_hash(hash.error()));
+    entries.push_back({*entry, *hash});
+  }
+  return entries;
+}
+
+std::expected<std::vector<Fact>, VaultError> latest_facts_of_kind(platform::sqlite::Connection& db,
+                                                                  std::string_view kind) {
+  if (auto valid = validate_kind(kind); !valid) return std::unexpected(std::move(valid.error()));
+  return index_latest_facts_of_kind(db, kind);
+}
+
+std::expected<std::vector<IndexedFact>, VaultError> facts_of_kind(platform::sqlite::Connection& db,
+                                                                  std::string_view kind) {
+  if (auto valid = validate_kind(kind); !valid) return std::unexpected(std::move(valid.error()));
+  return index_facts_of_kind(db, kind);
+}
+
+std::expected<std::vector<PathEntry>, VaultError> paths_with_prefix(
+    platform::sqlite::Connection& db, std::optional<std::string_view> prefix) {
+  if (!prefix || prefix->empty()) return index_paths_with_prefix(db, "");
+  auto normalized = normalize_path(*prefix);
+  if (!normalized) return std::unexpected(std::move(normalized.error()));
+  return index_paths_with_prefix(db, *normalized);
+}
+
+std::expected<EntryId, VaultError> resolve_entry(platform::sqlite::Connection& db,
+                                                 std::string_view entry_or_path) {
+  if (auto entry = parse_entry_id(entry_or_path)) {
+    const std::string text = entry->to_text();
+    auto exists = index_entry_exists(db, text);
+    if (!exists) return std::unexpected(std::move(exists.error()));
+    if (!*exists) return std::unexpected(VaultError::not_found("entry " + text));
+    return *entry;
+  }
+  auto path = normalize_path(entry_or_path);
+  if (!path) return std::unexpected(std::move(path.error()));
+  auto stored = index_entry_at_path(db, *path);
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  if (!*stored) return std::unexpected(VaultError::not_found("path " + *path));
+  return parse_entry_id(**stored);
+}
+
+std::expected<std::string, VaultError> content_of_entry(const hordel::BlobStore& blobs,
+                                                        platform::sqlite::Connection& db,
+                                                        std::string_view entry_or_path) {
+  auto entry = resolve_entry(db, entry_or_path);
+  if (!entry) return std::unexpected(std::move(entry.error()));
+  const std::string entry_text = entry->to_text();
+  auto stored = index_content_hash(db, entry_text);
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  if (!*stored) {
+    return std::unexpected(VaultError::not_found("no content blob for entry " + entry_text));
+  }
+  auto hash = hordel::Hash::from_hex(**stored);
+  if (!hash) return std::unexpected(bad_blob_hash(hash.error()));
+  auto bytes = blobs.get(*hash);
+  if (!bytes) return std::unexpected(blob_error_for_entry(**stored, *entry, bytes.error()));
+  return std::move(*bytes);
+}
+
+}  // namespace vault::cartulor

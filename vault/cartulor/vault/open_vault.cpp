@@ -1,0 +1,47 @@
+#include "vault/cartulor/vault/open_vault.hpp"
+
+#include <system_error>
+#include <utility>
+
+#include "vault/cartulor/index/sqlite_reads.hpp"
+#include "vault/cartulor/vault/catch_up_index.hpp"
+#include "vault/cartulor/vault/load_blobs.hpp"
+
+namespace vault::cartulor {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+}  // namespace
+
+std::expected<Vault, VaultError> open_vault(const std::filesystem::path& directory) {
+  const std::filesystem::path cella = directory / "cella";
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(cella, ignored)) {
+    return std::unexpected(
+        VaultError::not_found("no vault at " + directory.string() + " (missing cella/)"));
+  }
+  auto objects = binstow::ObjectStore::open(cella);
+  if (!objects) return std::unexpected(VaultError::io(std::move(objects.error())));
+  // The layer never reads the name as a URI, so no folder name can redirect the database.
+  auto index = from_sqlite(platform::sqlite::Connection::open((directory / "index.db").string()));
+  if (!index) return std::unexpected(std::move(index.error()));
+  if (auto timeout = from_sqlite(index->set_busy_timeout(kBusyTimeoutMs)); !timeout) {
+    return std::unexpected(std::move(timeout.error()));
+  }
+  if (auto schema = ensure_index_schema(*index); !schema) {
+    return std::unexpected(std::move(schema.error()));
+  }
+  Vault vault(hordel::BlobStore(std::move(*objects), true), std::move(*index));
+  auto head = vault.head();
+  if (!head) return std::unexpected(std::move(head.error()));
+  if (auto state = load_state(vault, *head); !state) {
+    return std::unexpected(std::move(state.error()));
+  }
+  if (auto current = catch_up_index(vault, *head); !current) {
+    return std::unexpected(std::move(current.error()));
+  }
+  return vault;
+}
+
+}  // namespace vault::cartulor

@@ -1,0 +1,62 @@
+#include "vault/cartulor/vault/snapshot.hpp"
+
+#include <utility>
+
+#include "platform/sqlite/transaction.hpp"
+#include "vault/cartulor/index/schema.hpp"
+#include "vault/cartulor/index/sqlite_reads.hpp"
+#include "vault/cartulor/vault/apply_state.hpp"
+#include "vault/cartulor/vault/entry_reads.hpp"
+#include "vault/cartulor/vault/walk_chain.hpp"
+
+namespace vault::cartulor {
+
+std::expected<Snapshot, VaultError> open_snapshot_index(const Vault& vault,
+                                                        const hordel::Hash& state) {
+  auto index = from_sqlite(platform::sqlite::Connection::open_in_memory());
+  if (!index) return std::unexpected(std::move(index.error()));
+  if (auto created = create_schema(*index); !created) return std::unexpected(created.error());
+  auto chain = walk_chain(vault, state);
+  if (!chain) return std::unexpected(std::move(chain.error()));
+  {
+    // One transaction for the whole replay: nobody else sees this database, and it saves a
+    // journal cycle per state.
+    auto transaction = from_sqlite(platform::sqlite::Transaction::begin_deferred(*index));
+    if (!transaction) return std::unexpected(std::move(transaction.error()));
+    for (auto link = chain->rbegin(); link != chain->rend(); ++link) {
+      if (auto applied = apply_state(vault, *index, link->hash, link->state); !applied) {
+        return std::unexpected(std::move(applied.error()));
+      }
+    }
+    if (auto committed = from_sqlite(transaction->commit()); !committed) {
+      return std::unexpected(std::move(committed.error()));
+    }
+  }
+  return Snapshot(state, vault, std::move(*index));
+}
+
+std::expected<std::vector<EntryContent>, VaultError> Snapshot::entries_with_content() const {
+  return cartulor::entries_with_content(index_);
+}
+
+std::expected<std::vector<Fact>, VaultError> Snapshot::latest_facts_of_kind(
+    std::string_view kind) const {
+  return cartulor::latest_facts_of_kind(index_, kind);
+}
+
+std::expected<std::vector<IndexedFact>, VaultError> Snapshot::facts_of_kind(
+    std::string_view kind) const {
+  return cartulor::facts_of_kind(index_, kind);
+}
+
+std::expected<std::vector<PathEntry>, VaultError> Snapshot::paths_with_prefix(
+    std::optional<std::string_view> prefix) const {
+  return cartulor::paths_with_prefix(index_, prefix);
+}
+
+std::expected<std::string, VaultError> Snapshot::content_of_entry(
+    std::string_view entry_or_path) const {
+  return cartulor::content_of_entry(vault_->blobs(), index_, entry_or_path);
+}
+
+}  // namespace vault::cartulor
