@@ -1,0 +1,55 @@
+#include "src/facts/build_model.hpp"
+
+#include <utility>
+
+#include "platform/sqlite/transaction.hpp"
+#include "src/facts/build_model_from_listings.hpp"
+#include "src/facts/read_model_listings.hpp"
+#include "vault/cartulor/vault/snapshot.hpp"
+
+namespace kiv {
+
+namespace {
+
+std::expected<ModelListings, AppError> read_in_one_transaction(
+    const vault::cartulor::VaultReads& view, platform::sqlite::Connection& connection) {
+  // A deferred transaction takes its shared lock at the first read and keeps it to the last,
+  // so every listing sees the same committed state. It only reads: rolling back at the end of
+  // the scope is all the ending it needs.
+  auto transaction = platform::sqlite::Transaction::begin_deferred(connection);
+  if (!transaction) {
+    return std::unexpected(AppError::from_vault_error(
+        vault::cartulor::VaultError::from_sqlite_error(transaction.error())));
+  }
+  return read_model_listings(view);
+}
+
+}  // namespace
+
+std::expected<Model, AppError> build_model(const vault::cartulor::Vault& vault,
+                                           const std::optional<vault::hordel::Hash>& state) {
+  std::optional<vault::cartulor::Snapshot> snapshot;
+  vault::hordel::Hash shown;
+  if (state) {
+    auto opened = vault::cartulor::open_snapshot_index(vault, *state);
+    if (!opened) return std::unexpected(AppError::from_vault_error(std::move(opened.error())));
+    snapshot.emplace(std::move(*opened));
+    shown = *state;
+  } else {
+    auto head = vault.head();
+    if (!head) return std::unexpected(AppError::from_vault_error(std::move(head.error())));
+    shown = *head;
+  }
+
+  auto listings = snapshot ? read_in_one_transaction(*snapshot, snapshot->index())
+                           : read_in_one_transaction(vault, vault.index());
+  if (!listings) return std::unexpected(std::move(listings.error()));
+
+  Model model = build_model_from_listings(std::move(*listings));
+  model.state = shown;
+  model.snapshot = std::move(snapshot);
+  model.vault = &vault;
+  return model;
+}
+
+}  // namespace kiv
