@@ -51,7 +51,9 @@ void append_with_line_ends(std::string& out, std::string_view text) {
 Frame frame_with_attributes(std::string_view tag_content) {
   Frame frame;
   for (const XmlAttribute& attribute : parse_xml_attributes(tag_content)) {
-    std::string key = "@" + platform::unicode::sanitize_utf8(attribute.name);
+    // Appended rather than "@" + name: GCC 12 warns falsely (-Wrestrict) on that at -O3.
+    std::string key(1, '@');
+    key += platform::unicode::sanitize_utf8(attribute.name);
     if (frame.positions.contains(key)) continue;
     std::optional<std::string> value;
     if (platform::unicode::is_valid_utf8(attribute.raw_value)) {
