@@ -1,0 +1,20 @@
+#include "druvo/stdlib/substitution.hpp"
+
+#include <string>
+
+#include "platform/regex/regex.hpp"
+
+namespace druvo {
+
+std::optional<Value> substitute(std::string_view display, std::string_view pattern,
+                                std::string_view replacement, std::string_view flags) {
+  std::string expression;
+  if (flags.find('i') != std::string_view::npos) expression = "(?i)";
+  expression += pattern;
+  const auto regex = platform::regex::Regex::compile(expression);
+  if (!regex) return std::nullopt;
+  const bool all = flags.find('g') != std::string_view::npos;
+  return Value::text(regex->replace(display, replacement, all));
+}
+
+}  // namespace druvo
