@@ -1,6 +1,7 @@
 #pragma once
-// Value expressions. parse_additive reads the "+" / "-" level and everything tighter: the
-// expression head "= expr", expression stages, interpolation holes, pattern push bodies.
+// Value expressions and conditions. parse_additive reads the "+" / "-" level and everything
+// tighter: the expression head "= expr", expression stages, interpolation holes, pattern push
+// bodies. parse_condition reads the loosest condition level ("||" / "or"): bracket predicates.
 //
 // Not built yet: fails as not yet supported.
 
@@ -13,5 +14,7 @@
 namespace druvo {
 
 std::expected<Expr, QueryError> parse_additive(Parser& parser);
+
+std::expected<Cond, QueryError> parse_condition(Parser& parser);
 
 }  // namespace druvo

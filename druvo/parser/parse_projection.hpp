@@ -1,9 +1,10 @@
 #pragma once
 // The optional projection that ends a branch: "::" with or without a key, ":::" and a core
-// metadata key, the adapter marker and an adapter metadata key. Anything else is no projection
-// and nothing is consumed.
+// metadata key, the adapter marker ("::::" or ";;;") and an adapter metadata key. Anything else
+// is no projection and nothing is consumed.
 //
-// Not built yet: the three projection forms fail as not yet supported.
+// A key is a name glued to its operator, quoted or other than "or", "and" and "not": «/x::prop»
+// reads the property prop, «/x:: prop» the content, leaving prop to the caller.
 
 #include <expected>
 #include <optional>

@@ -1,10 +1,8 @@
 #pragma once
-// One navigation step at the current token: a mark, a hop with its name test, trait filters,
-// predicates and leaf flag, a quantified hop, a resolution hop or a path-pattern group. The
-// caller raises the nesting depth around it (step_at_depth).
-//
-// Not built yet: every form that begins a step fails as not yet supported; a name and any
-// other token fail with the messages of a missing navigation operator, as they will then.
+// One navigation step at the current token: a mark «.name», a hop (operator, name test, trait
+// filters, predicates, leaf flag), a quantified hop «/{2}» or «//a{1,3}», a resolution hop
+// «::rel-->Kind», or a path-pattern group. The caller raises the nesting depth around it
+// (step_at_depth).
 
 #include <expected>
 

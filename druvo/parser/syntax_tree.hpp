@@ -166,16 +166,16 @@ enum class NameMatcherKind : std::uint8_t {
   Dot,
 };
 
-// The name test of a hop. Compiled matchers are immutable and copies share them, so copying a
-// tree never recompiles a pattern.
+// The name test of a hop. A compiled regular expression is immutable and copies share it, so
+// copying a tree never recompiles a pattern.
 struct NameMatcher {
   struct Name {
     std::string text;
   };
-  // The glob is compiled to a regular expression that must match the whole name.
+  // Matched directly against the whole name: only "*" is special, standing for any run of
+  // bytes (glob_matches).
   struct Glob {
     std::string source;
-    platform::regex::Regex compiled;
   };
   // Keeps its pattern text: compiled.pattern().
   struct Regex {

@@ -1,0 +1,17 @@
+#pragma once
+// Whether a node's name, or an edge's label, passes a hop's name test.
+
+#include <string_view>
+
+#include "druvo/parser/syntax_tree.hpp"
+
+namespace druvo {
+
+// Any accepts at once; every other matcher asks name_matches.
+bool matcher_accepts(const NameMatcher& matcher, std::string_view name);
+
+// Name: byte-for-byte equality. Glob: the glob covers the whole name. Regex: a match anywhere
+// in the name (a pattern that must cover the name writes its own anchors). Any, Dot: always.
+bool name_matches(const NameMatcher& matcher, std::string_view name);
+
+}  // namespace druvo

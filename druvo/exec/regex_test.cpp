@@ -1,0 +1,25 @@
+#include "druvo/exec/regex_test.hpp"
+
+#include <optional>
+#include <string>
+
+#include "druvo/value/value_text.hpp"
+
+namespace druvo {
+
+bool regex_test(const Value& subject, const Value& pattern, bool positive, RegexCache* cache) {
+  if (subject.is_null() || pattern.is_null()) return !positive;
+  std::string pattern_text = display_value(pattern);
+  std::optional<platform::regex::Regex> local;
+  const platform::regex::Regex* compiled = nullptr;
+  if (cache != nullptr) {
+    compiled = cache->find_or_compile(pattern_text);
+  } else if (auto fresh = platform::regex::Regex::compile(pattern_text)) {
+    local = std::move(*fresh);
+    compiled = &*local;
+  }
+  if (compiled == nullptr) return false;
+  return compiled->search(display_value(subject)) == positive;
+}
+
+}  // namespace druvo

@@ -1,0 +1,142 @@
+#include "druvo/parser/parse_pattern_group.hpp"
+
+#include <stdexcept>
+#include <vector>
+
+#include "druvo/parser/parse_expression.hpp"
+#include "druvo/parser/parse_hop_tail.hpp"
+#include "druvo/parser/parse_name_matcher.hpp"
+#include "druvo/parser/parse_predicate.hpp"
+#include "druvo/parser/parse_quantifier.hpp"
+#include "druvo/parser/parse_union.hpp"
+#include "druvo/parser/splice_fragment.hpp"
+#include "druvo/parser/step_at_depth.hpp"
+
+namespace druvo {
+
+namespace {
+
+bool at_pattern_push(const Parser& parser) {
+  const Token* token = parser.current();
+  return token != nullptr && token->kind == TokenKind::Name && !token->quoted &&
+         token->text.starts_with('.') && parser.peek_is(1, TokenKind::LParen);
+}
+
+// «.name(...)»: a sub-query when one parses up to the ")", else a value expression.
+std::expected<Step, QueryError> parse_pattern_push(Parser& parser) {
+  Step::Push push;
+  const std::string& text = parser.current()->text;
+  if (text.size() > 1) push.name = text.substr(1);
+  parser.advance(2);  // the name and "("
+  {
+    ScopedCount body_scope = parser.clear_pattern_depth();
+    ParserCheckpoint start = parser.checkpoint();
+    std::expected<Query, QueryError> query = [&] {
+      ScopedCount push_scope = parser.raise_push_depth();
+      return parse_union(parser);
+    }();
+    if (query && parser.at(TokenKind::RParen)) {
+      push.body = PushBody::Query{std::move(*query)};
+    } else {
+      parser.restore(start);
+      auto expr = parse_additive(parser);
+      if (!expr) return std::unexpected(std::move(expr.error()));
+      push.body = PushBody::Expr{std::move(*expr)};
+    }
+  }
+  if (auto closed = parser.expect(TokenKind::RParen, "')' to close a pattern push"); !closed) {
+    return std::unexpected(std::move(closed.error()));
+  }
+  return push;
+}
+
+// One alternative of the form with an operator: a single hop taking the operator.
+std::expected<std::vector<Step>, QueryError> parse_distributed_alternative(Parser& parser,
+                                                                           const HopOperator& op) {
+  if (!parser.at(TokenKind::Regex) && !parser.at(TokenKind::Name)) {
+    return std::unexpected(QueryError::parse(
+        "the operator before '(' distributes over name alternatives; write the strict form "
+        "'(/p|/div)'"));
+  }
+  Step::Hop hop;
+  hop.axis = op.axis;
+  hop.reach = op.reach;
+  hop.property = op.property;
+  hop.hint = op.hint;
+  auto matcher = parse_name_matcher(parser);
+  if (!matcher) return std::unexpected(std::move(matcher.error()));
+  hop.matcher = std::move(*matcher);
+  if (auto tail = parse_hop_tail(parser, hop); !tail) {
+    return std::unexpected(std::move(tail.error()));
+  }
+  std::vector<Step> steps;
+  steps.emplace_back(std::move(hop));
+  return steps;
+}
+
+// One alternative of the strict form: steps up to "|" or ")".
+std::expected<std::vector<Step>, QueryError> parse_strict_alternative(Parser& parser) {
+  std::vector<Step> steps;
+  while (!parser.at_end() && !parser.at(TokenKind::Pipe) && !parser.at(TokenKind::RParen)) {
+    if (parser.at(TokenKind::Amp)) {
+      auto projection = splice_fragment_mid_path(parser, steps, true);
+      if (!projection) return std::unexpected(std::move(projection.error()));
+      // A splice into a group alternative refuses a fragment that ends in a projection.
+      if (*projection) throw std::logic_error("a group alternative took a projection");
+      continue;
+    }
+    auto step = at_pattern_push(parser) ? parse_pattern_push(parser) : step_at_depth(parser);
+    if (!step) return std::unexpected(std::move(step.error()));
+    steps.push_back(std::move(*step));
+  }
+  bool has_hop = false;
+  for (const Step& step : steps) {
+    if (step.kind() == StepKind::Hop || step.kind() == StepKind::Group) has_hop = true;
+  }
+  if (!has_hop) {
+    return std::unexpected(QueryError::parse("a path-pattern alternative needs at least one hop"));
+  }
+  return steps;
+}
+
+}  // namespace
+
+std::expected<Step, QueryError> parse_pattern_group(Parser& parser,
+                                                    const std::optional<HopOperator>& op) {
+  Step::Group group;
+  {
+    ScopedCount pattern_scope = parser.raise_pattern_depth();
+    parser.advance();  // "("
+    while (true) {
+      auto alternative =
+          op ? parse_distributed_alternative(parser, *op) : parse_strict_alternative(parser);
+      if (!alternative) return std::unexpected(std::move(alternative.error()));
+      group.alts.push_back(std::move(*alternative));
+      if (parser.at(TokenKind::Pipe)) {
+        parser.advance();
+        continue;
+      }
+      if (parser.at(TokenKind::RParen)) {
+        parser.advance();
+        break;
+      }
+      return std::unexpected(QueryError::parse("expected '|' or ')' in a path-pattern group"));
+    }
+  }
+  auto quantifier = parse_quantifier(parser);
+  if (!quantifier) return std::unexpected(std::move(quantifier.error()));
+  if (*quantifier) {
+    group.min = (*quantifier)->min;
+    group.max = (*quantifier)->max;
+  } else {
+    group.min = 1;
+    group.max = 1;
+  }
+  auto predicates = parse_group_predicates(parser);
+  if (!predicates) return std::unexpected(std::move(predicates.error()));
+  group.predicates = std::move(*predicates);
+  group.reach = parse_reach(parser);
+  return group;
+}
+
+}  // namespace druvo
