@@ -13,7 +13,7 @@
 #include "ordinel/collator/collator_tables.hpp"
 #include "ordinel/collator/tailoring_error.hpp"
 #include "ordinel/fold/fold_table.hpp"
-#include "ordinel/weighted/tailoring_spec.hpp"
+#include "ordinel/weighted/tailoring_rules.hpp"
 
 namespace ordinel {
 

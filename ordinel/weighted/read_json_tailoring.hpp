@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "ordinel/collator/tailoring_error.hpp"
-#include "ordinel/weighted/tailoring_spec.hpp"
+#include "ordinel/weighted/tailoring_rules.hpp"
 
 namespace ordinel {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/unicode/icu_pieces.hpp"
+#include "platform/unicode/icu_chunks.hpp"
 
 namespace platform::unicode {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "platform/unicode/icu_pieces.hpp"
+#include "platform/unicode/icu_chunks.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace platform::unicode {

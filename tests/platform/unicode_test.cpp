@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/unicode/case_mapping.hpp"
-#include "platform/unicode/icu_pieces.hpp"
+#include "platform/unicode/icu_chunks.hpp"
 #include "platform/unicode/normalization.hpp"
 #include "platform/unicode/properties.hpp"
 #include "platform/unicode/utf8.hpp"
