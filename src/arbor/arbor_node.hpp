@@ -1,0 +1,81 @@
+#pragma once
+// One node of the vault arbor. Todos and bookmarks name their owner and a position in the
+// owner's effective index rather than copying the record.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "src/facts/model.hpp"
+
+namespace kiv {
+
+// In the order of the payload alternatives.
+enum class ArborNodeKind : std::uint8_t {
+  Root,
+  Profile,
+  Jot,
+  Spaces,
+  Space,
+  Directory,
+  File,
+  Attachment,
+  Categories,
+  Category,
+  Tags,
+  Tag,
+  Todo,
+  Bookmark,
+};
+
+struct ArborNode {
+  struct Root {};
+  struct Profile {
+    std::string name;
+  };
+  struct Jot {
+    EntryId entry;
+  };
+  struct Spaces {};
+  struct Space {
+    std::string name;
+  };
+  struct Directory {
+    std::string segment;
+  };
+  struct File {
+    EntryId entry;
+  };
+  struct Attachment {
+    std::string filename;
+    EntryId entry;  // the attachment's own entry
+  };
+  struct Categories {};
+  struct Category {
+    std::string path;  // from the top level, "a::b"
+  };
+  struct Tags {};
+  struct Tag {
+    std::string name;
+  };
+  struct Todo {
+    EntryId owner;
+    std::uint64_t ordinal = 0;
+  };
+  struct Bookmark {
+    EntryId owner;
+    std::uint64_t index = 0;
+  };
+
+  using Payload = std::variant<Root, Profile, Jot, Spaces, Space, Directory, File, Attachment,
+                               Categories, Category, Tags, Tag, Todo, Bookmark>;
+  Payload payload;
+
+  ArborNodeKind kind() const { return static_cast<ArborNodeKind>(payload.index()); }
+  template <typename Kind>
+  const Kind* as() const {
+    return std::get_if<Kind>(&payload);
+  }
+};
+
+}  // namespace kiv

@@ -1,0 +1,32 @@
+#include "src/arbor/link_counts.hpp"
+
+namespace kiv {
+
+namespace {
+
+bool is_entry_node(ArborNodeKind kind) {
+  return kind == ArborNodeKind::Jot || kind == ArborNodeKind::File;
+}
+
+}  // namespace
+
+std::uint64_t count_links_out(const VaultArbor& tree, NodeId node) {
+  if (node >= tree.edges_out.size()) return 0;
+  std::uint64_t count = 0;
+  for (const EdgeLink& edge : tree.edges_out[node]) {
+    const ArborNodeKind kind = tree.nodes[edge.node].kind();
+    if (is_entry_node(kind) || kind == ArborNodeKind::Attachment) ++count;
+  }
+  return count;
+}
+
+std::uint64_t count_backlinks(const VaultArbor& tree, NodeId node) {
+  if (node >= tree.edges_in.size()) return 0;
+  std::uint64_t count = 0;
+  for (const EdgeLink& edge : tree.edges_in[node]) {
+    if (is_entry_node(tree.nodes[edge.node].kind())) ++count;
+  }
+  return count;
+}
+
+}  // namespace kiv
