@@ -1,9 +1,19 @@
 #pragma once
-// Value expressions and conditions. parse_additive reads the "+" / "-" level and everything
-// tighter: the expression head "= expr", expression stages, interpolation holes, pattern push
-// bodies. parse_condition reads the loosest condition level ("||" / "or"): bracket predicates.
+// Value expressions and conditions, from the loosest level to the tightest:
+//   parse_value_expr   c ? a : b, x ?= k ? r : else
+//   parse_condition    "||" / "or"
+//   (conjunction)      "&&" / "and"
+//   (negation)         "!" / "not", one comparison
+//   parse_additive     "+" / "-"
+//   (multiplicative)   "*", "div", "idiv", "mod"
+//   (unary)            prefix "-", parenthesized groups with their expression pipes
+//   parse_operand      (parse_operand.hpp)
+// Operator words are unquoted names and stand apart from their operands: "1 + 2" adds,
+// «1+2» is one word.
 //
-// Not built yet: fails as not yet supported.
+// Each conjunction and multiplicative operand, each negation and each unary minus is one
+// nested level, so a group costs two. Chains of one operator are read by loops: their trees
+// are deep, but the tree's own copies and destructors do not recurse.
 
 #include <expected>
 
@@ -13,8 +23,14 @@
 
 namespace druvo {
 
-std::expected<Expr, QueryError> parse_additive(Parser& parser);
+// Call and stage arguments, group contents, expression push bodies.
+std::expected<Expr, QueryError> parse_value_expr(Parser& parser);
 
+// Bracket predicates.
 std::expected<Cond, QueryError> parse_condition(Parser& parser);
+
+// Expression stages, the expression head "= expr", interpolation holes, pattern push bodies,
+// value-match keys and results.
+std::expected<Expr, QueryError> parse_additive(Parser& parser);
 
 }  // namespace druvo

@@ -31,14 +31,21 @@ std::expected<Step, QueryError> parse_pattern_push(Parser& parser) {
   {
     ScopedCount body_scope = parser.clear_pattern_depth();
     ParserCheckpoint start = parser.checkpoint();
-    std::expected<Query, QueryError> query = [&] {
-      ScopedCount push_scope = parser.raise_push_depth();
-      return parse_union(parser);
-    }();
-    if (query && parser.at(TokenKind::RParen)) {
-      push.body = PushBody::Query{std::move(*query)};
-    } else {
-      parser.restore(start);
+    bool read_query = false;
+    if (!parser.failed_before(Attempt::PushQuery, start)) {
+      std::expected<Query, QueryError> query = [&] {
+        ScopedCount push_scope = parser.raise_push_depth();
+        return parse_union(parser);
+      }();
+      if (query && parser.at(TokenKind::RParen)) {
+        push.body = PushBody::Query{std::move(*query)};
+        read_query = true;
+      } else {
+        parser.restore(start);
+        parser.remember_failure(Attempt::PushQuery, start);
+      }
+    }
+    if (!read_query) {
       auto expr = parse_additive(parser);
       if (!expr) return std::unexpected(std::move(expr.error()));
       push.body = PushBody::Expr{std::move(*expr)};

@@ -66,4 +66,22 @@ void Parser::restore(const ParserCheckpoint& checkpoint) {
   budget_->used = checkpoint.budget_used;
 }
 
+Parser::AttemptKey Parser::attempt_key(Attempt attempt, const ParserCheckpoint& at) {
+  return {static_cast<std::size_t>(attempt),
+          at.pos,
+          at.pattern_depth,
+          at.scope_depth,
+          at.depth,
+          at.push_depth,
+          at.budget_used};
+}
+
+bool Parser::failed_before(Attempt attempt, const ParserCheckpoint& at) const {
+  return failed_attempts_.contains(attempt_key(attempt, at));
+}
+
+void Parser::remember_failure(Attempt attempt, const ParserCheckpoint& at) {
+  failed_attempts_.insert(attempt_key(attempt, at));
+}
+
 }  // namespace druvo

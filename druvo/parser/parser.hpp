@@ -11,9 +11,12 @@
 // success and on failure alike, and a checkpoint restores the cursor and all counters when an
 // attempt is backtracked.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,6 +78,14 @@ struct ParserCheckpoint {
   std::size_t depth = 0;
   std::size_t push_depth = 0;
   std::size_t budget_used = 0;
+};
+
+// The tentative reads that fall back to another form when they fail. Nested, each failure
+// would redo the attempts inside it, so a parser remembers where an attempt failed.
+enum class Attempt : std::uint8_t {
+  PatternOperand,  // a path-pattern operand at "(" before a group
+  PushQuery,       // the sub-query of a pattern push before its value expression
+  SubcontextQuery  // the sub-query of a subcontext stage before an expression push
 };
 
 class Parser {
@@ -148,7 +159,16 @@ class Parser {
   // Nested constructs open across all parsers of this parse.
   std::size_t budget_used() const { return budget_->used; }
 
+  // Whether `attempt` already failed from exactly this cursor and these counters. A parse is
+  // determined by them, so the attempt would fail again the same way.
+  bool failed_before(Attempt attempt, const ParserCheckpoint& at) const;
+  void remember_failure(Attempt attempt, const ParserCheckpoint& at);
+
  private:
+  using AttemptKey = std::array<std::size_t, 7>;
+  static AttemptKey attempt_key(Attempt attempt, const ParserCheckpoint& at);
+
+  std::set<AttemptKey> failed_attempts_;
   struct NestingBudget {
     std::size_t used = 0;
   };

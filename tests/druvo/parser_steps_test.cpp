@@ -134,11 +134,6 @@ TEST(ParseSteps, FailsWithTheStepMessages) {
       {"/x:::", QueryError::parse("core metadata \":::\" needs a key")},
       {"/x::: created", QueryError::parse("core metadata \":::\" needs a key")},
       {"/x::::or", QueryError::parse("adapter metadata \"::::\" needs a key")},
-      // Conditions belong to the expression parser.
-      {"/a[1..x]", QueryError::unsupported("value expressions are not implemented yet")},
-      {"/a['1']", QueryError::unsupported("value expressions are not implemented yet")},
-      // The union attempt fails, so the body is read as a value expression.
-      {"(.n(1 + 2)/a)", QueryError::unsupported("value expressions are not implemented yet")},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.text);
