@@ -35,7 +35,13 @@ std::expected<std::optional<std::string>, std::string> optional_string(const Obj
                                                                        const std::string& where) {
   const Value* value = object.find(key);
   if (value == nullptr) return std::nullopt;
-  if (!value->is_string()) return fail(where, "'" + std::string(key) + "' must be a string");
+  if (!value->is_string()) {
+    // Appended piece by piece: g++ 12 at -O3 misreads "'" + std::string(key) as an overlapping
+    // copy (-Wrestrict).
+    std::string what = "'";
+    what.append(key).append("' must be a string");
+    return fail(where, what);
+  }
   return value->as_string();
 }
 

@@ -1,16 +1,27 @@
 // mkvault DESCRIPTION.json VAULT_DIR: writes a fixture vault's cella/ from a JSON description
 // ("-" reads it from standard input) and prints a JSON summary of the hashes written.
+// mkvault --synthetic N VAULT_DIR [--seed S]: writes a made-up vault of N jots instead.
 
+#include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "tools/mkvault/description.hpp"
+#include "tools/mkvault/synthetic_vault.hpp"
 #include "tools/mkvault/vault_writer.hpp"
 
 namespace {
+
+constexpr std::string_view kUsage =
+    "usage: mkvault DESCRIPTION.json|- VAULT_DIR\n"
+    "       mkvault --synthetic N VAULT_DIR [--seed S]\n";
 
 bool read_all(std::istream& in, std::string& out) {
   std::ostringstream buffer;
@@ -19,11 +30,44 @@ bool read_all(std::istream& in, std::string& out) {
   return !in.bad();
 }
 
+// Plain decimal digits only: no sign, no spaces, nothing after.
+std::optional<std::uint64_t> parse_count(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+int run_synthetic(int argc, char** argv) {
+  // argv: mkvault --synthetic N VAULT_DIR [--seed S]
+  if (argc != 4 && !(argc == 6 && std::string_view(argv[4]) == "--seed")) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  const auto jots = parse_count(argv[2]);
+  const auto seed = argc == 6 ? parse_count(argv[5]) : std::optional<std::uint64_t>(1);
+  if (!jots || !seed || *jots > mkvault::kMaxSyntheticJots) {
+    std::cerr << kUsage << "N is at most " << mkvault::kMaxSyntheticJots
+              << "; N and S are decimal integers\n";
+    return 2;
+  }
+  auto written = mkvault::write_synthetic_vault(
+      mkvault::SyntheticOptions{static_cast<std::size_t>(*jots), *seed}, argv[3]);
+  if (!written) {
+    std::cerr << "mkvault: " << written.error() << "\n";
+    return 1;
+  }
+  std::cout << mkvault::synthetic_summary_json(*written) << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "--synthetic") return run_synthetic(argc, argv);
   if (argc != 3) {
-    std::cerr << "usage: mkvault DESCRIPTION.json|- VAULT_DIR\n";
+    std::cerr << kUsage;
     return 2;
   }
   const std::string source = argv[1];

@@ -53,6 +53,8 @@ std::expected<void, std::string> resolve_placeholders(Object& body,
   return {};
 }
 
+}  // namespace
+
 std::string state_blob_text(const Value& previous, const std::vector<std::string>& facts,
                             std::int64_t created_at_ns) {
   Array added;
@@ -65,8 +67,6 @@ std::string state_blob_text(const Value& previous, const std::vector<std::string
   state.insert_or_assign("created_at_ns", Value::from_signed(created_at_ns));
   return platform::json::write_compact(Value(std::move(state)));
 }
-
-}  // namespace
 
 std::string fact_blob_text(std::string_view kind, std::string_view entry, const Object& body) {
   Object fact;

@@ -2,6 +2,7 @@
 // Writes a fixture vault's cella/ from a description: content blobs, fact blobs, state blobs in
 // chain order and the head pinax. index.db is left to the module.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -35,5 +36,10 @@ std::string summary_json(const WrittenVault& written);
 // {"type":"fact","version":1,"kind":...,"entry":...,"body":{...}} in compact JSON.
 std::string fact_blob_text(std::string_view kind, std::string_view entry,
                            const platform::json::Object& body);
+
+// A state blob as the kiv tool writes it:
+// {"type":"state","version":1,"previous":...,"added_facts":[...],"created_at_ns":N}.
+std::string state_blob_text(const platform::json::Value& previous,
+                            const std::vector<std::string>& facts, std::int64_t created_at_ns);
 
 }  // namespace mkvault
