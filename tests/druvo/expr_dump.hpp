@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "druvo/lexer/tokenize.hpp"
+#include "druvo/parser/parse_expression.hpp"
+#include "druvo/parser/parse_query.hpp"
 #include "druvo/parser/syntax_tree.hpp"
 #include "druvo/value/value_text.hpp"
 #include "syntax_dump.hpp"
@@ -282,6 +285,15 @@ inline std::string dump_query(const Query& query) {
   }
   for (const Stage& stage : query.pipeline) out += " | " + dump_stage(stage);
   return out;
+}
+
+// The dumped tree of a whole query, or the error's display.
+inline std::string parse_and_dump_query(const std::string& text) {
+  auto tokens = tokenize(text);
+  if (!tokens) return display_query_error(tokens.error());
+  auto parsed = parse_query(*tokens, {}, nullptr);
+  if (!parsed) return display_query_error(parsed.error());
+  return dump_query(*parsed);
 }
 
 }  // namespace druvo::testing

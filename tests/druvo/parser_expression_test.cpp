@@ -44,11 +44,7 @@ std::string condition(const std::string& text) {
 }
 
 std::string query(const std::string& text) {
-  auto tokens = tokenize(text);
-  if (!tokens) return display_query_error(tokens.error());
-  auto parsed = parse_query(*tokens, {}, nullptr);
-  if (!parsed) return display_query_error(parsed.error());
-  return dump_query(*parsed);
+  return testing::parse_and_dump_query(text);
 }
 
 void check_all(const std::vector<Case>& cases, std::string (*read)(const std::string&)) {

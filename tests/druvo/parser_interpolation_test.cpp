@@ -27,11 +27,7 @@ std::string value_expr(const std::string& text, std::vector<std::string> params 
 }
 
 std::string query(const std::string& text) {
-  auto tokens = tokenize(text);
-  if (!tokens) return display_query_error(tokens.error());
-  auto parsed = parse_query(*tokens, {}, nullptr);
-  if (!parsed) return display_query_error(parsed.error());
-  return dump_query(*parsed);
+  return testing::parse_and_dump_query(text);
 }
 
 struct Case {
