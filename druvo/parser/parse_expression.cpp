@@ -17,10 +17,6 @@ namespace druvo {
 
 namespace {
 
-std::unexpected<QueryError> fail(std::string message) {
-  return std::unexpected(QueryError::parse(std::move(message)));
-}
-
 std::expected<Cond, QueryError> parse_negation(Parser& parser);
 std::expected<Expr, QueryError> parse_unary(Parser& parser);
 
@@ -114,24 +110,7 @@ std::expected<Expr, QueryError> parse_multiplicative(Parser& parser) {
 // "@|" inside a group, both tokens consumed: a positional selection or an aggregate.
 std::expected<void, QueryError> parse_group_aggregate(Parser& parser, std::vector<Stage>& stages) {
   if (parser.at(TokenKind::Amp)) return check_expression_pipe_splice(parser, "@|", stages);
-  if (parser.at(TokenKind::LBracket)) {
-    auto predicate = [&] {
-      PredicateScope scope = parser.enter_predicate();
-      return parse_predicate(parser);
-    }();
-    if (!predicate) return std::unexpected(std::move(predicate.error()));
-    if (predicate->kind() == PredicateKind::Cond) {
-      return fail(
-          "a condition filters per capsa; write '| [cond]' ('@| [n]' selects positionally)");
-    }
-    stages.emplace_back(Stage::Select{std::move(*predicate)});
-    return {};
-  }
-  auto call = parse_call(parser);
-  if (!call) return std::unexpected(std::move(call.error()));
-  if (auto checked = check_aggregate_stage(call->name, call->args); !checked) return checked;
-  stages.emplace_back(Stage::Agg{std::move(call->name), std::move(call->args)});
-  return {};
+  return parse_collection_stage(parser, stages);
 }
 
 std::expected<void, QueryError> parse_group_pipes(Parser& parser, std::vector<Stage>& stages) {

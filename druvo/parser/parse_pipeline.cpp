@@ -70,6 +70,28 @@ std::expected<Predicate, QueryError> stage_predicate(Parser& parser) {
   return parse_predicate(parser);
 }
 
+}  // namespace
+
+std::expected<void, QueryError> parse_collection_stage(Parser& parser, std::vector<Stage>& stages) {
+  if (parser.at(TokenKind::LBracket)) {
+    auto predicate = stage_predicate(parser);
+    if (!predicate) return std::unexpected(std::move(predicate.error()));
+    if (predicate->kind() == PredicateKind::Cond) {
+      return fail(
+          "a condition filters per capsa; write '| [cond]' ('@| [n]' selects positionally)");
+    }
+    stages.emplace_back(Stage::Select{std::move(*predicate)});
+    return {};
+  }
+  auto call = parse_call(parser);
+  if (!call) return std::unexpected(std::move(call.error()));
+  if (auto checked = check_aggregate_stage(call->name, call->args); !checked) return checked;
+  stages.emplace_back(Stage::Agg{std::move(call->name), std::move(call->args)});
+  return {};
+}
+
+namespace {
+
 QueryError scalar_navigation() {
   return QueryError::parse(
       "cannot navigate in scalar mode \u2014 the topic is live and a hop would drop it; file it "
@@ -248,21 +270,9 @@ std::expected<void, QueryError> aggregate_stage(Parser& parser, std::vector<Stag
         "navigation is per-thread; write '| /path' ('@|' aggregates the whole context \u2014 "
         "hops don't take it)");
   }
-  if (parser.at(TokenKind::LBracket)) {
-    auto predicate = stage_predicate(parser);
-    if (!predicate) return std::unexpected(std::move(predicate.error()));
-    if (predicate->kind() == PredicateKind::Cond) {
-      return fail(
-          "a condition filters per capsa; write '| [cond]' ('@| [n]' selects positionally)");
-    }
-    stages.emplace_back(Stage::Select{std::move(*predicate)});
-    return {};
-  }
-  auto call = parse_call(parser);
-  if (!call) return std::unexpected(std::move(call.error()));
-  if (auto checked = check_aggregate_stage(call->name, call->args); !checked) return checked;
-  stages.emplace_back(Stage::Agg{std::move(call->name), std::move(call->args)});
-  scalar_mode = true;
+  if (auto stage = parse_collection_stage(parser, stages); !stage) return stage;
+  // A selection keeps the mode; an aggregate gives values.
+  if (stages.back().kind() == StageKind::Agg) scalar_mode = true;
   return {};
 }
 

@@ -23,6 +23,9 @@ std::expected<void, QueryError> parse_pipeline(Parser& parser, std::vector<Stage
 // One stage after "|" (already consumed).
 std::expected<Stage, QueryError> parse_stage(Parser& parser, bool scalar_mode);
 
+// After "@|": a positional selection "[n]" or an aggregate call, appended to `stages`.
+std::expected<void, QueryError> parse_collection_stage(Parser& parser, std::vector<Stage>& stages);
+
 // One stage after "|" inside a parenthesized expression: always in scalar mode, and no push.
 std::expected<Stage, QueryError> parse_expr_pipe_stage(Parser& parser);
 
