@@ -105,7 +105,13 @@ std::optional<Value> run_sh(std::string_view command, const Value* input) {
     try {
       std::thread(feed, std::move(in_write), display_value(*input)).detach();
     } catch (const std::system_error&) {
-      in_write.reset();  // no thread: the command reads the end of its input at once
+      // Without the writer the command would run on an empty input and its answer would look
+      // genuine: stop it and end the evaluation instead (an exhausted resource).
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      throw;
     }
   } else {
     in_write.reset();
