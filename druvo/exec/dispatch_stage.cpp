@@ -1,0 +1,387 @@
+#include "druvo/exec/dispatch_stage.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "druvo/exec/branch_start_nodes.hpp"
+#include "druvo/exec/eval_expr.hpp"
+#include "druvo/exec/eval_step.hpp"
+#include "druvo/exec/group_stages.hpp"
+#include "druvo/exec/node_property.hpp"
+#include "druvo/exec/node_to_value.hpp"
+#include "druvo/exec/output_stages.hpp"
+#include "druvo/exec/query_walkers.hpp"
+#include "druvo/exec/recall_value.hpp"
+#include "druvo/exec/run_evaluation.hpp"
+#include "druvo/exec/sort_stage.hpp"
+#include "druvo/exec/test_condition.hpp"
+#include "druvo/exec/walk_path.hpp"
+#include "druvo/stdlib/aggregate.hpp"
+#include "druvo/stdlib/name_tables.hpp"
+#include "druvo/stdlib/scalar_function.hpp"
+#include "druvo/value/value_text.hpp"
+
+namespace druvo {
+namespace {
+
+// Runs `change(item, scope)` on every item in place, each with its scope.
+template <class Change>
+ItemList for_each_item(ItemList items, const StageFrame& frame, Change&& change) {
+  std::int64_t ordinal = 0;
+  for (PipelineItem& item : items) {
+    Scope scope = frame.item_scope(item, ++ordinal);
+    change(item, scope);
+  }
+  return items;
+}
+
+ItemList select_position(ItemList items, const Predicate& predicate) {
+  auto n = static_cast<std::int64_t>(items.size());
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  if (const auto* index = std::get_if<Predicate::Index>(&predicate.v)) {
+    std::int64_t i = index->index;
+    if (i >= 1 && i <= n)
+      start = i - 1;
+    else if (i <= -1 && i >= -n)
+      start = n + i;
+    else
+      return {};
+    end = start + 1;
+  } else {
+    const auto& range = std::get<Predicate::Range>(predicate.v);
+    if (range.from && *range.from >= 1) start = *range.from - 1;
+    if (range.from && *range.from < 0) start = std::max<std::int64_t>(n + *range.from, 0);
+    end = n;
+    if (range.to && *range.to == 0) end = 0;
+    if (range.to && *range.to >= 1) end = std::min(*range.to, n);
+    if (range.to && *range.to < 0) end = std::max<std::int64_t>(n + *range.to + 1, 0);
+    start = std::min(start, n);
+  }
+  if (start >= end) return {};
+  items.erase(items.begin() + end, items.end());
+  items.erase(items.begin(), items.begin() + start);
+  return items;
+}
+
+ItemList filter_items(ItemList items, const Cond& condition, const StageFrame& frame) {
+  std::size_t kept = 0;
+  std::int64_t ordinal = 0;
+  const Cond* conditions[] = {&condition};
+  for (PipelineItem& item : items) {
+    Scope scope = frame.item_scope(item, ++ordinal);
+    bool holds = false;
+    if (item.bindings.empty()) {
+      BindingList bindings;
+      holds = test_predicate(frame.env, item.node, conditions, frame.context, bindings, scope);
+    } else {
+      holds = test_condition(frame.env, item.node, condition, frame.context, item.bindings, scope);
+    }
+    if (!holds) continue;
+    if (auto captures = condition_captures(frame.env, condition, item.node, frame.context, scope)) {
+      item.captures = std::move(*captures);
+    }
+    if (&items[kept] != &item) items[kept] = std::move(item);
+    ++kept;
+  }
+  items.resize(kept);
+  return items;
+}
+
+ItemList spread_items(ItemList items, bool outer) {
+  ItemList out;
+  out.reserve(items.size());
+  for (PipelineItem& item : items) {
+    Value::List elements;
+    if (item.value && item.value->is_list()) {
+      elements = std::move(item.value->as_list());
+    } else if (item.value && !item.value->is_null()) {
+      elements.push_back(std::move(*item.value));
+    }
+    if (elements.empty() && outer) elements.emplace_back();
+    item.members.clear();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      PipelineItem copy = i + 1 < elements.size() ? item : std::move(item);
+      copy.value = std::move(elements[i]);
+      out.push_back(std::move(copy));
+    }
+  }
+  return out;
+}
+
+ItemList navigate(ItemList items, const Branch& branch, const StageFrame& frame) {
+  static const Scope no_scope;
+  const Scope& walk_scope = frame.outer != nullptr ? *frame.outer : no_scope;
+  ItemList out;
+  for (const PipelineItem& item : items) {
+    for (NodeId start : branch_start_nodes(branch.anchor, item.node, 0, item.marks)) {
+      for (WalkState& way : walk_path(frame.env, branch.steps, start, frame.context, walk_scope,
+                                      item.marks, item.recalls)) {
+        PipelineItem next;
+        next.node = way.node;
+        next.recalls = std::move(way.recalls);
+        next.marks = std::move(way.marks);
+        next.edges = std::move(way.edges);
+        next.captures = item.captures;
+        next.bindings = item.bindings;
+        if (branch.projection) {
+          next.value = node_property(frame.env.arbor(), way.node, *branch.projection);
+        }
+        out.push_back(std::move(next));
+      }
+    }
+  }
+  dedupe_items(out);
+  return out;
+}
+
+ItemList map_items(ItemList items, const Stage& inner, const StageFrame& frame) {
+  for (PipelineItem& item : items) {
+    if (!item.value) {
+      item.value = Value();
+      continue;
+    }
+    if (item.value->is_null()) continue;
+    bool was_list = item.value->is_list();
+    Value::List elements;
+    if (was_list) {
+      elements = std::move(item.value->as_list());
+    } else {
+      elements.push_back(std::move(*item.value));
+    }
+    ItemList sub_items;
+    sub_items.reserve(elements.size());
+    for (Value& element : elements) {
+      PipelineItem sub;
+      sub.node = item.node;
+      sub.recalls = item.recalls;
+      sub.captures = item.captures;
+      sub.marks = item.marks;
+      sub.bindings = item.bindings;
+      sub.edges = item.edges;
+      sub.value = std::move(element);
+      sub_items.push_back(std::move(sub));
+    }
+    sub_items = dispatch_stage(std::move(sub_items), inner, frame.env, frame.context, frame.outer);
+    Value::List results;
+    results.reserve(sub_items.size());
+    for (PipelineItem& sub : sub_items)
+      results.push_back(sub.value ? std::move(*sub.value) : Value());
+    if (was_list || results.size() != 1) {
+      item.value = Value::list(std::move(results));
+    } else {
+      item.value = std::move(results.front());
+    }
+  }
+  return items;
+}
+
+ItemList apply_key_stage(ItemList items, std::string_view name, const std::vector<StageArg>& args,
+                         const StageFrame& frame) {
+  if (name == "group") return group_stage(std::move(items), args, frame);
+  return sort_stage(std::move(items), name, args, frame);
+}
+
+void name_bare_items(ItemList& items, const Arbor& arbor) {
+  for (PipelineItem& item : items) {
+    if (!item.value) item.value = item_value_or_name(arbor, item);
+  }
+}
+
+ItemList aggregate_items(ItemList items, const Stage::Agg& agg, const StageFrame& frame) {
+  const std::string& name = agg.name;
+  if (name == "shift") return shift_stage(std::move(items), agg.args, frame);
+  if (name == "window") return window_stage(std::move(items), agg.args, frame);
+  if (name == "ungroup") return ungroup_stage(std::move(items));
+  if (stage_takes_key(name)) return apply_key_stage(std::move(items), name, agg.args, frame);
+  const Arbor& arbor = frame.env.arbor();
+  if (name == "first" || name == "last" || name == "unique" || name == "reverse" ||
+      name == "sort") {
+    name_bare_items(items, arbor);
+    if (name == "first") {
+      if (items.size() > 1) items.resize(1);
+    } else if (name == "last") {
+      if (items.size() > 1) items.erase(items.begin(), items.end() - 1);
+    } else if (name == "unique") {
+      std::vector<std::string> seen;
+      std::erase_if(items, [&](const PipelineItem& item) {
+        std::string text = display_value(*item.value);
+        if (std::find(seen.begin(), seen.end(), text) != seen.end()) return true;
+        seen.push_back(std::move(text));
+        return false;
+      });
+    } else if (name == "reverse") {
+      std::reverse(items.begin(), items.end());
+    } else {
+      items = sort_by_value(std::move(items), agg.args, frame.env);
+    }
+    return items;
+  }
+  NodeId node = items.empty() ? 0 : items.front().node;
+  std::vector<Value> values;
+  values.reserve(items.size());
+  for (const PipelineItem& item : items) values.push_back(item_value_or_name(arbor, item));
+  ItemList out;
+  for (Value& result : apply_aggregate(name, agg.args, std::move(values), frame.env.units())) {
+    PipelineItem fresh;
+    fresh.node = node;
+    fresh.value = std::move(result);
+    out.push_back(std::move(fresh));
+  }
+  return out;
+}
+
+ItemList function_items(ItemList items, const Stage::Func& func, const StageFrame& frame) {
+  const std::string& name = func.name;
+  const Arbor& arbor = frame.env.arbor();
+  if (name == "sh") return sh_stage(std::move(items), func.args, frame);
+  if (stage_takes_key(name)) {
+    for (PipelineItem& item : items) {
+      if (item.members.empty()) continue;
+      item.members = apply_key_stage(std::move(item.members), name, func.args, frame);
+      Value::List values;
+      values.reserve(item.members.size());
+      for (const PipelineItem& member : item.members) {
+        values.push_back(item_value_or_name(arbor, member));
+      }
+      item.value = Value::list(std::move(values));
+    }
+    return items;
+  }
+  if (is_aggregate_stage(name)) {
+    for (PipelineItem& item : items) {
+      std::vector<Value> inputs;
+      if (item.value && item.value->is_list()) {
+        inputs = std::move(item.value->as_list());
+      } else {
+        inputs.push_back(item_value_or_name(arbor, item));
+      }
+      std::vector<Value> results =
+          apply_aggregate(name, func.args, std::move(inputs), frame.env.units());
+      item.value =
+          results.size() == 1 ? std::move(results.front()) : Value::list(std::move(results));
+      item.members.clear();
+    }
+    return items;
+  }
+  if (name == "xml") return xml_stage(std::move(items), arbor);
+  if (name == "rec" || name == "record") {
+    return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
+      Value::Record entries;
+      for (auto& [field, value] :
+           eval_record_fields(frame.env, func.args, item.node, frame.context, scope)) {
+        entries.push_back(RecordEntry{std::move(field), std::move(value)});
+      }
+      item.value = Value::record(std::move(entries));
+    });
+  }
+  if (name == "json") {
+    for (PipelineItem& item : items) {
+      std::string json =
+          item.value ? value_to_json(*item.value) : value_to_json(node_to_value(arbor, item.node));
+      item.value = Value::text(std::move(json));
+    }
+    return items;
+  }
+  ItemList out;
+  out.reserve(items.size());
+  for (PipelineItem& item : items) {
+    std::vector<Value> results =
+        apply_scalar_function(func, item.value ? *item.value : Value(), frame.env.units());
+    item.members.clear();
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      PipelineItem copy = i + 1 < results.size() ? item : std::move(item);
+      copy.value = std::move(results[i]);
+      out.push_back(std::move(copy));
+    }
+  }
+  return out;
+}
+
+ItemList apply_stage(ItemList items, const Stage& stage, const StageFrame& frame) {
+  EvalEnv& env = frame.env;
+  switch (stage.kind()) {
+    case StageKind::Push: {
+      const auto& name = std::get<Stage::Push>(stage.v).name;
+      for (PipelineItem& item : items) {
+        if (item.value) {
+          item.recalls.push_back(Recall::make(name, *item.value));
+        } else {
+          item.marks.push_back(Mark{name, item.node});
+        }
+      }
+      return items;
+    }
+    case StageKind::Subcontext: {
+      const auto& sub = std::get<Stage::Subcontext>(stage.v);
+      return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
+        Value value = query_value(env, sub.query, item.node, frame.context, scope);
+        item.recalls.push_back(Recall::make(sub.name, value));
+        item.value = std::move(value);
+      });
+    }
+    case StageKind::Expr: {
+      const Expr& expr = std::get<Stage::Expr>(stage.v).expr;
+      return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
+        item.value = eval_single(env, item.node, expr, frame.context, {}, scope);
+      });
+    }
+    case StageKind::ExprPush: {
+      const auto& push = std::get<Stage::ExprPush>(stage.v);
+      return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
+        Value value = eval_single(env, item.node, push.expr, frame.context, {}, scope);
+        item.recalls.push_back(Recall::make(push.name, value));
+        item.value = std::move(value);
+      });
+    }
+    case StageKind::Agg:
+      return aggregate_items(std::move(items), std::get<Stage::Agg>(stage.v), frame);
+    case StageKind::Select: {
+      const Predicate& predicate = std::get<Stage::Select>(stage.v).predicate;
+      if (const auto* cond = std::get_if<Predicate::Cond>(&predicate.v)) {
+        return filter_items(std::move(items), cond->cond, frame);
+      }
+      return select_position(std::move(items), predicate);
+    }
+    case StageKind::Filter:
+      return filter_items(std::move(items), std::get<Stage::Filter>(stage.v).cond, frame);
+    case StageKind::Recall: {
+      const RecallRef& ref = std::get<Stage::Recall>(stage.v).ref;
+      for (PipelineItem& item : items) item.value = recall_value(item.recalls, ref);
+      return items;
+    }
+    case StageKind::Spread:
+      return spread_items(std::move(items), std::get<Stage::Spread>(stage.v).outer);
+    case StageKind::Nav:
+      return navigate(std::move(items), std::get<Stage::Nav>(stage.v).branch, frame);
+    case StageKind::Map:
+      return map_items(std::move(items), *std::get<Stage::Map>(stage.v).stage, frame);
+    case StageKind::Func:
+      return function_items(std::move(items), std::get<Stage::Func>(stage.v), frame);
+  }
+  return items;
+}
+
+}  // namespace
+
+Value item_value_or_name(const Arbor& arbor, const PipelineItem& item) {
+  if (item.value) return *item.value;
+  if (auto name = arbor.name(item.node)) return Value::text(std::move(*name));
+  return Value();
+}
+
+Value item_value_or_null(const PipelineItem& item) {
+  return item.value ? *item.value : Value();
+}
+
+ItemList dispatch_stage(ItemList items, const Stage& stage, EvalEnv& env, EvalContext& context,
+                        const Scope* scope) {
+  // The capsae operand sees the list as it entered the stage, so it is copied before any item
+  // changes, and only for a stage that uses it.
+  std::optional<ItemList> capsa;
+  if (stage_uses_capsae(stage)) capsa = items;
+  StageFrame frame{env, context, scope, capsa ? &*capsa : nullptr};
+  return apply_stage(std::move(items), stage, frame);
+}
+
+}  // namespace druvo

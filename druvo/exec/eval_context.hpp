@@ -1,0 +1,51 @@
+#pragma once
+// The state of one evaluation run (its joins) and of one whole evaluation (the arbor, its unit
+// resolution and the regular expressions compiled so far).
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "druvo/exec/arbor.hpp"
+#include "druvo/exec/pipeline_item.hpp"
+#include "druvo/exec/regex_cache.hpp"
+#include "druvo/quantity/unit_resolver.hpp"
+
+namespace druvo {
+
+// One per run: the joined queries visible in it, inherited ones first.
+struct EvalContext {
+  std::vector<bool> join_outer;                 // written "<=>?"
+  std::vector<std::vector<NodeId>> join_nodes;  // each joined query's result nodes
+  // The first complete binding found for a node. Only membership is used, never its order.
+  std::unordered_map<NodeId, BindingList> join_bindings;
+
+  std::size_t join_count() const { return join_nodes.size(); }
+};
+
+// One per evaluation; sub-queries share it. It refers to the arbor, so it stays in place.
+class EvalEnv {
+ public:
+  explicit EvalEnv(const Arbor& arbor) : arbor_(arbor), units_{&arbor} {}
+  EvalEnv(const EvalEnv&) = delete;
+  EvalEnv& operator=(const EvalEnv&) = delete;
+
+  const Arbor& arbor() const { return arbor_; }
+  UnitResolver units() const { return UnitResolver(units_); }
+  RegexCache& regexes() { return regexes_; }
+
+ private:
+  struct ArborUnits {
+    const Arbor* arbor;
+    std::optional<ResolvedUnit> operator()(std::string_view unit) const {
+      return arbor->unit(unit);
+    }
+  };
+
+  const Arbor& arbor_;
+  ArborUnits units_;
+  RegexCache regexes_;
+};
+
+}  // namespace druvo

@@ -1,0 +1,335 @@
+#include "druvo/exec/eval_step.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "druvo/exec/name_matches.hpp"
+#include "druvo/exec/query_walkers.hpp"
+#include "druvo/exec/select_by_reach.hpp"
+#include "druvo/exec/test_condition.hpp"
+#include "druvo/exec/trait_clause_holds.hpp"
+
+namespace druvo {
+namespace {
+
+constexpr std::string_view kChild = "[child]";
+constexpr std::string_view kParent = "[parent]";
+constexpr std::string_view kNext = "[next]";
+constexpr std::string_view kPrev = "[prev]";
+
+// One candidate of a hop with the distance that reach measures and the edge a predicate sees.
+// The label points at a constant or into the edge list the hop holds while it runs.
+struct Candidate {
+  NodeId node = 0;
+  std::uint64_t distance = 0;
+  std::string_view label;
+  NodeId from = 0;
+  NodeId to = 0;
+};
+
+bool is_reaching(Axis axis) {
+  return axis == Axis::Descendant || axis == Axis::Ancestor || axis == Axis::FollowingSiblings ||
+         axis == Axis::PrecedingSiblings;
+}
+
+bool name_test(const Arbor& arbor, NodeId node, const NameMatcher& matcher) {
+  if (matcher.kind() == NameMatcherKind::Any || matcher.kind() == NameMatcherKind::Dot) {
+    return true;
+  }
+  std::optional<std::string> name = arbor.name(node);
+  return name && name_matches(matcher, *name);
+}
+
+// The parent's children and the node's first position among them; none when it has no parent
+// or is not among them.
+struct SiblingPlace {
+  std::vector<NodeId> siblings;
+  std::size_t position = 0;
+};
+std::optional<SiblingPlace> sibling_place(const Arbor& arbor, NodeId node) {
+  std::optional<NodeId> parent = arbor.parent(node);
+  if (!parent) return std::nullopt;
+  SiblingPlace place{arbor.children(*parent), 0};
+  auto found = std::find(place.siblings.begin(), place.siblings.end(), node);
+  if (found == place.siblings.end()) return std::nullopt;
+  place.position = static_cast<std::size_t>(found - place.siblings.begin());
+  return place;
+}
+
+void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
+                         std::vector<Candidate>& out) {
+  struct Pending {
+    NodeId node;
+    NodeId parent;
+    std::uint64_t depth;
+  };
+  std::vector<Pending> stack;
+  auto push_children = [&](NodeId node, std::uint64_t depth) {
+    std::vector<NodeId> children = arbor.children(node);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      stack.push_back({*it, node, depth + 1});
+    }
+  };
+  push_children(start, 0);
+  while (!stack.empty()) {
+    Pending next = stack.back();
+    stack.pop_back();
+    if (node_test(arbor, next.node, hop)) {
+      out.push_back({next.node, next.depth, kChild, next.parent, next.node});
+    }
+    push_children(next.node, next.depth);
+  }
+}
+
+void collect_reverse_resolutions(const Arbor& arbor, NodeId target, const Step::Hop& hop,
+                                 std::vector<Candidate>& out) {
+  std::optional<std::string_view> hint;
+  if (hop.hint) hint = *hop.hint;
+  std::vector<NodeId> stack{arbor.root()};
+  while (!stack.empty()) {
+    NodeId node = stack.back();
+    stack.pop_back();
+    if (arbor.resolve(node, hop.property, hint) == target && traits_and_leaf(arbor, node, hop)) {
+      out.push_back({node, 0, hop.property, node, target});
+    }
+    std::vector<NodeId> children = arbor.children(node);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  }
+}
+
+// The candidates of the hop's axis from `node`. Edge lists are kept in `outgoing` and
+// `incoming` so that the candidates' labels can point into them.
+void collect_candidates(const Arbor& arbor, NodeId node, const Step::Hop& hop,
+                        std::vector<EdgeLink>& outgoing, std::vector<EdgeLink>& incoming,
+                        std::vector<Candidate>& out) {
+  switch (hop.axis) {
+    case Axis::Child: {
+      if (const auto* named = std::get_if<NameMatcher::Name>(&hop.matcher.v)) {
+        for (NodeId child : arbor.children_named(node, named->text)) {
+          if (traits_and_leaf(arbor, child, hop)) out.push_back({child, 0, kChild, node, child});
+        }
+        return;
+      }
+      for (NodeId child : arbor.children(node)) {
+        if (node_test(arbor, child, hop)) out.push_back({child, 0, kChild, node, child});
+      }
+      return;
+    }
+    case Axis::Descendant:
+      collect_descendants(arbor, node, hop, out);
+      return;
+    case Axis::Parent: {
+      std::optional<NodeId> parent = arbor.parent(node);
+      if (parent && node_test(arbor, *parent, hop)) {
+        out.push_back({*parent, 0, kParent, node, *parent});
+      }
+      return;
+    }
+    case Axis::Ancestor: {
+      NodeId below = node;
+      std::uint64_t distance = 0;
+      for (std::optional<NodeId> up = arbor.parent(node); up; up = arbor.parent(*up)) {
+        ++distance;
+        if (node_test(arbor, *up, hop)) out.push_back({*up, distance, kParent, below, *up});
+        below = *up;
+      }
+      return;
+    }
+    case Axis::NextSibling:
+    case Axis::PrevSibling:
+    case Axis::FollowingSiblings:
+    case Axis::PrecedingSiblings: {
+      std::optional<SiblingPlace> place = sibling_place(arbor, node);
+      if (!place) return;
+      const std::vector<NodeId>& siblings = place->siblings;
+      std::size_t at = place->position;
+      auto offer = [&](std::size_t index, std::uint64_t distance, std::string_view label) {
+        if (node_test(arbor, siblings[index], hop)) {
+          out.push_back({siblings[index], distance, label, node, siblings[index]});
+        }
+      };
+      if (hop.axis == Axis::NextSibling) {
+        if (at + 1 < siblings.size()) offer(at + 1, 0, kNext);
+      } else if (hop.axis == Axis::PrevSibling) {
+        if (at > 0) offer(at - 1, 0, kPrev);
+      } else if (hop.axis == Axis::FollowingSiblings) {
+        for (std::size_t i = at + 1; i < siblings.size(); ++i) offer(i, i - at, kNext);
+      } else {
+        for (std::size_t i = 0; i < at; ++i) offer(i, at - i, kPrev);
+      }
+      return;
+    }
+    case Axis::EdgeOut:
+    case Axis::EdgeIn:
+    case Axis::EdgeBoth: {
+      if (hop.axis != Axis::EdgeIn) {
+        outgoing = arbor.edges_out(node);
+        for (const EdgeLink& link : outgoing) {
+          if (matcher_accepts(hop.matcher, link.label) && traits_and_leaf(arbor, link.node, hop)) {
+            out.push_back({link.node, 0, link.label, node, link.node});
+          }
+        }
+      }
+      if (hop.axis != Axis::EdgeOut) {
+        incoming = arbor.edges_in(node);
+        for (const EdgeLink& link : incoming) {
+          if (matcher_accepts(hop.matcher, link.label) && traits_and_leaf(arbor, link.node, hop)) {
+            out.push_back({link.node, 0, link.label, link.node, node});
+          }
+        }
+      }
+      return;
+    }
+    case Axis::Resolve: {
+      std::optional<std::string_view> hint;
+      if (hop.hint) hint = *hop.hint;
+      std::optional<NodeId> target = arbor.resolve(node, hop.property, hint);
+      if (target && traits_and_leaf(arbor, *target, hop)) {
+        out.push_back({*target, 0, hop.property, node, *target});
+      }
+      return;
+    }
+    case Axis::ReverseResolve:
+      collect_reverse_resolutions(arbor, node, hop, out);
+      return;
+  }
+}
+
+void select_index(std::vector<Candidate>& candidates, std::int64_t index) {
+  auto length = static_cast<std::int64_t>(candidates.size());
+  std::int64_t position = -1;
+  if (index >= 1 && index <= length) position = index - 1;
+  if (index < 0 && length + index >= 0) position = length + index;
+  if (position < 0) {
+    candidates.clear();
+    return;
+  }
+  Candidate chosen = candidates[static_cast<std::size_t>(position)];
+  candidates.assign(1, chosen);
+}
+
+void select_range(std::vector<Candidate>& candidates, std::optional<std::int64_t> from,
+                  std::optional<std::int64_t> to) {
+  auto length = static_cast<std::int64_t>(candidates.size());
+  std::int64_t start = 0;
+  if (from && *from > 0) start = *from - 1;
+  if (from && *from < 0) start = std::max<std::int64_t>(0, length + *from);
+  std::int64_t end = length;
+  if (to && *to == 0) end = 0;
+  if (to && *to > 0) end = std::min(length, *to);
+  if (to && *to < 0) end = std::max<std::int64_t>(length + *to, -1) + 1;
+  if (start >= end) {
+    candidates.clear();
+    return;
+  }
+  candidates.erase(candidates.begin() + end, candidates.end());
+  candidates.erase(candidates.begin(), candidates.begin() + start);
+}
+
+void filter_by_conditions(EvalEnv& env, std::vector<Candidate>& candidates,
+                          std::span<const Cond* const> conditions, EvalContext& context,
+                          const Scope& scope, const MarkList& marks) {
+  std::size_t kept = 0;
+  for (const Candidate& candidate : candidates) {
+    Edge edge{std::string(candidate.label), candidate.from, candidate.to};
+    Scope predicate_scope;
+    predicate_scope.marks = &marks;
+    predicate_scope.edge = &edge;
+    predicate_scope.outer = &scope;
+    BindingList bindings;
+    if (test_predicate(env, candidate.node, conditions, context, bindings, predicate_scope)) {
+      candidates[kept++] = candidate;
+    }
+  }
+  candidates.resize(kept);
+}
+
+}  // namespace
+
+bool traits_and_leaf(const Arbor& arbor, NodeId node, const Step::Hop& hop) {
+  if (!hop.traits.empty()) {
+    std::vector<std::string> traits = arbor.traits(node);
+    for (const TraitClause& clause : hop.traits) {
+      if (!trait_clause_holds(clause.literals, traits)) return false;
+    }
+  }
+  return !hop.leaf || arbor.children(node).empty();
+}
+
+bool node_test(const Arbor& arbor, NodeId node, const Step::Hop& hop) {
+  return name_test(arbor, node, hop.matcher) && traits_and_leaf(arbor, node, hop);
+}
+
+void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
+               const Scope& scope, const MarkList& marks, std::vector<NodeId>& out) {
+  const Arbor& arbor = env.arbor();
+  std::vector<EdgeLink> outgoing;
+  std::vector<EdgeLink> incoming;
+  std::vector<Candidate> candidates;
+  collect_candidates(arbor, node, hop, outgoing, incoming, candidates);
+
+  std::vector<const Cond*> run;
+  for (std::size_t i = 0; i < hop.predicates.size() && !candidates.empty(); ++i) {
+    const Predicate& predicate = hop.predicates[i];
+    switch (predicate.kind()) {
+      case PredicateKind::Index:
+        select_index(candidates, std::get<Predicate::Index>(predicate.v).index);
+        break;
+      case PredicateKind::Range: {
+        const auto& range = std::get<Predicate::Range>(predicate.v);
+        select_range(candidates, range.from, range.to);
+        break;
+      }
+      case PredicateKind::Cond: {
+        // A run of consecutive conditions is one filter.
+        run.clear();
+        while (i < hop.predicates.size() && hop.predicates[i].kind() == PredicateKind::Cond) {
+          run.push_back(&std::get<Predicate::Cond>(hop.predicates[i].v).cond);
+          ++i;
+        }
+        --i;
+        filter_by_conditions(env, candidates, run, context, scope, marks);
+        break;
+      }
+    }
+  }
+
+  if (is_reaching(hop.axis) && hop.reach != Reach::None) {
+    std::vector<ReachedNode> reached;
+    reached.reserve(candidates.size());
+    for (const Candidate& candidate : candidates) {
+      reached.push_back({candidate.node, candidate.distance});
+    }
+    std::vector<NodeId> chosen = select_by_reach(reached, hop.reach);
+    out.insert(out.end(), chosen.begin(), chosen.end());
+    return;
+  }
+  out.reserve(out.size() + candidates.size());
+  for (const Candidate& candidate : candidates) out.push_back(candidate.node);
+}
+
+bool test_predicate(EvalEnv& env, NodeId node, std::span<const Cond* const> conditions,
+                    EvalContext& context, BindingList& bindings, const Scope& scope) {
+  std::size_t bound = bindings.size();
+  if (bound >= context.join_count()) {
+    for (const Cond* condition : conditions) {
+      if (condition_mentions_unbound_join(*condition, bindings)) continue;
+      if (!test_condition(env, node, *condition, context, bindings, scope)) return false;
+    }
+    if (bound > 0) context.join_bindings.try_emplace(node, bindings);
+    return true;
+  }
+  for (NodeId candidate : context.join_nodes[bound]) {
+    bindings.push_back(candidate);
+    bool holds = test_predicate(env, node, conditions, context, bindings, scope);
+    bindings.pop_back();
+    if (holds) return true;
+  }
+  if (!context.join_outer[bound]) return false;
+  bindings.push_back(std::nullopt);
+  bool holds = test_predicate(env, node, conditions, context, bindings, scope);
+  bindings.pop_back();
+  return holds;
+}
+
+}  // namespace druvo

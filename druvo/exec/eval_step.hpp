@@ -1,0 +1,28 @@
+#pragma once
+// One navigation hop from one node: the axis's candidates, the name, trait and leaf tests, the
+// predicates in the order written, then the reach.
+
+#include <span>
+#include <vector>
+
+#include "druvo/exec/eval_context.hpp"
+#include "druvo/exec/scope.hpp"
+#include "druvo/parser/syntax_tree.hpp"
+
+namespace druvo {
+
+// Appends the hop's survivors from `node`, in candidate order. `scope` becomes the outer scope
+// of the predicates; `marks` are the walk's.
+void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
+               const Scope& scope, const MarkList& marks, std::vector<NodeId>& out);
+
+bool traits_and_leaf(const Arbor& arbor, NodeId node, const Step::Hop& hop);
+bool node_test(const Arbor& arbor, NodeId node, const Step::Hop& hop);
+
+// Whether every condition holds at `node` for some complete binding of the run's joins, tried
+// in list order (outer joins falling back to none). The first complete binding that holds is
+// recorded for the node in the context.
+bool test_predicate(EvalEnv& env, NodeId node, std::span<const Cond* const> conditions,
+                    EvalContext& context, BindingList& bindings, const Scope& scope);
+
+}  // namespace druvo

@@ -1,0 +1,12 @@
+#pragma once
+// Reading back the values pushed along a path: "$.", "$.N", "$.name", "@.", "%." and "%%.".
+
+#include "druvo/exec/trail.hpp"
+#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/value/value.hpp"
+
+namespace druvo {
+
+Value recall_value(const RecallList& recalls, const RecallRef& ref);
+
+}  // namespace druvo

@@ -1,0 +1,144 @@
+#include "druvo/exec/run_evaluation.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "druvo/exec/branch_start_nodes.hpp"
+#include "druvo/exec/dispatch_stage.hpp"
+#include "druvo/exec/finish_result.hpp"
+#include "druvo/exec/identity_index.hpp"
+#include "druvo/exec/node_property.hpp"
+#include "druvo/exec/pipeline_yields_values.hpp"
+#include "druvo/exec/query_walkers.hpp"
+#include "druvo/exec/test_condition.hpp"
+#include "druvo/exec/walk_path.hpp"
+
+namespace druvo {
+namespace {
+
+struct JoinConditions {
+  std::vector<Predicate> predicates;
+};
+
+// A depth-first search for nodes of the remaining joins under which every join condition
+// holds; an outer join binds none only after each of its candidates failed.
+bool bind_joins(EvalEnv& env, BindingList& bindings, const Scope& item_scope,
+                const std::vector<JoinConditions>& conditions, std::size_t inherited,
+                EvalContext& context) {
+  std::size_t k = bindings.size();
+  std::size_t join = k - inherited;
+  if (join == conditions.size()) return true;
+  Scope condition_scope = Scope::nested_in(&item_scope);
+  for (NodeId candidate : context.join_nodes[k]) {
+    bindings.push_back(candidate);
+    bool holds = std::all_of(conditions[join].predicates.begin(), conditions[join].predicates.end(),
+                             [&](const Predicate& predicate) {
+                               const Cond& cond = std::get<Predicate::Cond>(predicate.v).cond;
+                               return test_condition(env, candidate, cond, context, bindings,
+                                                     condition_scope);
+                             });
+    if (holds && bind_joins(env, bindings, item_scope, conditions, inherited, context)) {
+      return true;
+    }
+    bindings.pop_back();
+  }
+  if (!context.join_outer[k]) return false;
+  bindings.push_back(std::nullopt);
+  if (bind_joins(env, bindings, item_scope, conditions, inherited, context)) return true;
+  bindings.pop_back();
+  return false;
+}
+
+void join_filter(EvalEnv& env, ItemList& items, std::size_t inherited, const Scope* outer,
+                 const std::vector<JoinConditions>& conditions, EvalContext& context) {
+  std::size_t kept = 0;
+  for (PipelineItem& item : items) {
+    Scope scope;
+    scope.node = item.node;
+    scope.recalls = &item.recalls;
+    scope.captures = &item.captures;
+    scope.marks = &item.marks;
+    scope.edges = &item.edges;
+    scope.topic = item.value ? &*item.value : nullptr;
+    scope.outer = outer;
+    BindingList bindings(inherited, std::nullopt);
+    if (!bind_joins(env, bindings, scope, conditions, inherited, context)) continue;
+    context.join_bindings.try_emplace(item.node, bindings);
+    item.bindings = std::move(bindings);
+    if (&items[kept] != &item) items[kept] = std::move(item);
+    ++kept;
+  }
+  items.resize(kept);
+}
+
+}  // namespace
+
+void dedupe_items(ItemList& items) {
+  IdentityIndex seen(items.size());
+  std::size_t kept = 0;
+  for (PipelineItem& item : items) {
+    std::size_t hash = mix_hash(item.node, item.recalls.identity_hash());
+    auto repeated = seen.find_or_add(hash, kept, [&](std::size_t earlier) {
+      return items[earlier].node == item.node &&
+             same_identity(items[earlier].recalls, item.recalls);
+    });
+    if (repeated) continue;
+    if (&items[kept] != &item) items[kept] = std::move(item);
+    ++kept;
+  }
+  items.resize(kept);
+}
+
+RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
+                          const EvalContext& context, const Scope* outer) {
+  EvalContext run;
+  run.join_outer = context.join_outer;
+  run.join_nodes = context.join_nodes;
+  std::size_t inherited = run.join_count();
+
+  std::vector<JoinConditions> conditions;
+  for (const Query& joined : query.correlations) {
+    auto [rewritten, taken] = split_join_conditions(joined);
+    RunOutcome joined_run = run_evaluation(env, rewritten, start, EvalContext{}, nullptr);
+    QueryResult result = finish_result(std::move(joined_run.items), joined_run.yields_values);
+    run.join_nodes.push_back(result.is_nodes() ? result.nodes() : std::vector<NodeId>{});
+    run.join_outer.push_back(joined.outer);
+    conditions.push_back({std::move(taken)});
+  }
+
+  static const Scope no_scope;
+  const Scope& walk_scope = outer != nullptr ? *outer : no_scope;
+  const MarkList& marks = walk_scope.mark_list();
+  ItemList items;
+  for (const Branch& branch : query.branches) {
+    for (NodeId from : branch_start_nodes(branch.anchor, start, env.arbor().root(), marks)) {
+      for (WalkState& way : walk_path(env, branch.steps, from, run, walk_scope, marks, {})) {
+        PipelineItem item;
+        item.node = way.node;
+        item.recalls = std::move(way.recalls);
+        item.marks = std::move(way.marks);
+        item.edges = std::move(way.edges);
+        if (auto bound = run.join_bindings.find(way.node); bound != run.join_bindings.end()) {
+          item.bindings = bound->second;
+        }
+        if (branch.projection)
+          item.value = node_property(env.arbor(), way.node, *branch.projection);
+        items.push_back(std::move(item));
+      }
+    }
+  }
+  dedupe_items(items);
+  if (!query.correlations.empty()) join_filter(env, items, inherited, outer, conditions, run);
+  for (const Stage& stage : query.pipeline) {
+    items = dispatch_stage(std::move(items), stage, env, run, outer);
+  }
+  return RunOutcome{std::move(items), pipeline_yields_values(query)};
+}
+
+QueryResult evaluate_query(const Query& query, const Arbor& arbor) {
+  EvalEnv env(arbor);
+  RunOutcome run = run_evaluation(env, query, arbor.root(), EvalContext{}, nullptr);
+  return finish_result(std::move(run.items), run.yields_values);
+}
+
+}  // namespace druvo

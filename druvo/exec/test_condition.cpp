@@ -1,0 +1,71 @@
+#include "druvo/exec/test_condition.hpp"
+
+#include <vector>
+
+#include "druvo/exec/comparison.hpp"
+#include "druvo/exec/eval_expr.hpp"
+#include "druvo/exec/truthiness.hpp"
+
+namespace druvo {
+namespace {
+
+bool test_leaf(EvalEnv& env, NodeId node, const Cond& condition, EvalContext& context,
+               const BindingList& bindings, const Scope& scope) {
+  if (const auto* compare = std::get_if<Cond::Compare>(&condition.v)) {
+    std::vector<Value> left = eval_expr(env, node, compare->lhs, context, bindings, scope);
+    std::vector<Value> right = eval_expr(env, node, compare->rhs, context, bindings, scope);
+    for (const Value& l : left) {
+      for (const Value& r : right) {
+        if (apply_comparison(l, compare->op, r, env.units(), &env.regexes())) return true;
+      }
+    }
+    return false;
+  }
+  const auto& test = std::get<Cond::Test>(condition.v);
+  for (const Value& value : eval_expr(env, node, test.expr, context, bindings, scope)) {
+    if (is_truthy(value)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Chains of "or" and "and" nest to the left as deep as they are long, so the left spine is
+// walked with a stack of the pending right sides; only right operands recurse, and the parser
+// bounds their nesting.
+bool test_condition(EvalEnv& env, NodeId node, const Cond& condition, EvalContext& context,
+                    const BindingList& bindings, const Scope& scope) {
+  struct Pending {
+    CondKind kind;  // Not, Or or And
+    const Cond* rhs;
+  };
+  std::vector<Pending> pending;
+  const Cond* current = &condition;
+  for (;;) {
+    if (const auto* negated = std::get_if<Cond::Not>(&current->v)) {
+      pending.push_back({CondKind::Not, nullptr});
+      current = negated->operand.get();
+    } else if (const auto* either = std::get_if<Cond::Or>(&current->v)) {
+      pending.push_back({CondKind::Or, either->rhs.get()});
+      current = either->lhs.get();
+    } else if (const auto* both = std::get_if<Cond::And>(&current->v)) {
+      pending.push_back({CondKind::And, both->rhs.get()});
+      current = both->lhs.get();
+    } else {
+      break;
+    }
+  }
+  bool answer = test_leaf(env, node, *current, context, bindings, scope);
+  for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+    if (it->kind == CondKind::Not) {
+      answer = !answer;
+    } else if (it->kind == CondKind::Or) {
+      if (!answer) answer = test_condition(env, node, *it->rhs, context, bindings, scope);
+    } else if (answer) {
+      answer = test_condition(env, node, *it->rhs, context, bindings, scope);
+    }
+  }
+  return answer;
+}
+
+}  // namespace druvo

@@ -1,0 +1,288 @@
+#include "druvo/exec/walk_path.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+#include "druvo/exec/eval_expr.hpp"
+#include "druvo/exec/eval_step.hpp"
+#include "druvo/exec/identity_index.hpp"
+#include "druvo/exec/name_matches.hpp"
+
+namespace druvo {
+namespace {
+
+std::size_t way_hash(const WalkState& way) {
+  return mix_hash(mix_hash(way.node, way.marks.identity_hash()), way.recalls.identity_hash());
+}
+
+bool same_way(const WalkState& left, const WalkState& right) {
+  return left.node == right.node && same_identity(left.marks, right.marks) &&
+         same_identity(left.recalls, right.recalls);
+}
+
+// Same ways (node, marks, recalls by display) become the first of them, which gains the edges
+// it lacks.
+std::vector<WalkState> merge_ways(std::vector<WalkState> ways) {
+  IdentityIndex seen(ways.size());
+  std::vector<WalkState> merged;
+  merged.reserve(ways.size());
+  for (WalkState& way : ways) {
+    auto same = seen.find_or_add(way_hash(way), merged.size(), [&](std::size_t earlier) {
+      return same_way(merged[earlier], way);
+    });
+    if (!same) {
+      merged.push_back(std::move(way));
+      continue;
+    }
+    std::vector<Edge>& edges = merged[*same].edges;
+    for (Edge& edge : way.edges) {
+      if (std::find(edges.begin(), edges.end(), edge) == edges.end()) {
+        edges.push_back(std::move(edge));
+      }
+    }
+  }
+  return merged;
+}
+
+std::optional<Edge> first_matching_link(const std::vector<EdgeLink>& links,
+                                        const NameMatcher& matcher, NodeId other, bool outgoing,
+                                        NodeId self) {
+  for (const EdgeLink& link : links) {
+    if (link.node == other && matcher_accepts(matcher, link.label)) {
+      return outgoing ? Edge{link.label, self, other} : Edge{link.label, other, self};
+    }
+  }
+  return std::nullopt;
+}
+
+RepeatContext with_recall(RepeatContext state, std::optional<std::string> name, Value value) {
+  state.captures.push_back(Recall::make(std::move(name), std::move(value)));
+  return state;
+}
+
+Value push_value(EvalEnv& env, const Step::Push& push, const RepeatContext& state,
+                 EvalContext& context, const Scope& scope) {
+  Scope push_scope = Scope::nested_in(&scope);
+  const Edge* edge = state.last_edge ? &*state.last_edge : nullptr;
+  push_scope.edge = edge;
+  switch (push.body.kind()) {
+    case PushBodyKind::Expr:
+      return eval_single(env, state.node, std::get<PushBody::Expr>(push.body.v).expr, context, {},
+                         push_scope);
+    case PushBodyKind::Query:
+      return query_value(env, std::get<PushBody::Query>(push.body.v).query, state.node, context,
+                         push_scope);
+  }
+  return Value();
+}
+
+// The states that one alternative's steps make of `states`.
+std::vector<RepeatContext> apply_group_steps(EvalEnv& env, const std::vector<Step>& steps,
+                                             std::vector<RepeatContext> states,
+                                             EvalContext& context, const Scope& scope) {
+  std::vector<NodeId> candidates;
+  for (const Step& step : steps) {
+    if (states.empty()) break;
+    std::vector<RepeatContext> next;
+    switch (step.kind()) {
+      case StepKind::Mark: {
+        const auto& name = std::get<Step::Mark>(step.v).name;
+        for (RepeatContext& state : states) state.marks.push_back(Mark{name, state.node});
+        continue;
+      }
+      case StepKind::Hop: {
+        const auto& hop = std::get<Step::Hop>(step.v);
+        for (const RepeatContext& state : states) {
+          candidates.clear();
+          eval_step(env, state.node, hop, context, scope, state.marks, candidates);
+          for (NodeId candidate : candidates) {
+            if (context_visited(state, candidate)) continue;
+            next.push_back(extend_context(state, candidate,
+                                          arrival_edge(env.arbor(), state.node, hop, candidate)));
+          }
+        }
+        break;
+      }
+      case StepKind::Group: {
+        const auto& group = std::get<Step::Group>(step.v);
+        for (const RepeatContext& state : states) {
+          std::vector<RepeatContext> reached = eval_group(env, group, state, context, scope);
+          std::move(reached.begin(), reached.end(), std::back_inserter(next));
+        }
+        break;
+      }
+      case StepKind::Push: {
+        const auto& push = std::get<Step::Push>(step.v);
+        for (RepeatContext& state : states) {
+          Value value = push_value(env, push, state, context, scope);
+          next.push_back(with_recall(std::move(state), push.name, std::move(value)));
+        }
+        break;
+      }
+    }
+    states = dedupe_contexts(std::move(next));
+  }
+  return states;
+}
+
+}  // namespace
+
+std::optional<Edge> arrival_edge(const Arbor& arbor, NodeId from, const Step::Hop& hop, NodeId to) {
+  switch (hop.axis) {
+    case Axis::Child:
+    case Axis::Descendant:
+      return Edge{"[child]", arbor.parent(to).value_or(from), to};
+    case Axis::Parent:
+      return Edge{"[parent]", from, to};
+    case Axis::Ancestor: {
+      NodeId below = from;
+      for (std::optional<NodeId> up = arbor.parent(from); up; up = arbor.parent(*up)) {
+        if (*up == to) break;
+        below = *up;
+      }
+      return Edge{"[parent]", below, to};
+    }
+    case Axis::NextSibling:
+    case Axis::FollowingSiblings:
+      return Edge{"[next]", from, to};
+    case Axis::PrevSibling:
+    case Axis::PrecedingSiblings:
+      return Edge{"[prev]", from, to};
+    case Axis::EdgeOut:
+      return first_matching_link(arbor.edges_out(from), hop.matcher, to, true, from);
+    case Axis::EdgeIn:
+      return first_matching_link(arbor.edges_in(from), hop.matcher, to, false, from);
+    case Axis::EdgeBoth:
+      if (auto out = first_matching_link(arbor.edges_out(from), hop.matcher, to, true, from)) {
+        return out;
+      }
+      return first_matching_link(arbor.edges_in(from), hop.matcher, to, false, from);
+    case Axis::Resolve:
+      return Edge{hop.property, from, to};
+    case Axis::ReverseResolve:
+      return Edge{hop.property, to, from};
+  }
+  return std::nullopt;
+}
+
+bool group_predicates_hold(EvalEnv& env, const Step::Group& group, const RepeatContext& state,
+                           EvalContext& context, const Scope& scope) {
+  if (group.predicates.empty()) return true;
+  std::vector<const Cond*> conditions;
+  for (const Predicate& predicate : group.predicates) {
+    if (const auto* cond = std::get_if<Predicate::Cond>(&predicate.v)) {
+      conditions.push_back(&cond->cond);
+    }
+  }
+  Scope predicate_scope = Scope::nested_in(&scope);
+  predicate_scope.marks = &state.marks;
+  predicate_scope.edge = state.last_edge ? &*state.last_edge : nullptr;
+  BindingList bindings;
+  return test_predicate(env, state.node, conditions, context, bindings, predicate_scope);
+}
+
+std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
+                                      const RepeatContext& start, EvalContext& context,
+                                      const Scope& scope) {
+  std::uint64_t cap = env.arbor().max_repeat();
+  std::uint64_t most = group.max && *group.max < cap ? *group.max : cap;
+
+  struct Result {
+    RepeatContext state;
+    std::uint64_t count;
+  };
+  std::vector<Result> results;
+  if (group.min == 0 && group_predicates_hold(env, group, start, context, scope)) {
+    results.push_back({start, 0});
+  }
+
+  std::vector<RepeatContext> frontier{start};
+  for (std::uint64_t t = 1; t <= most; ++t) {
+    std::vector<RepeatContext> reached;
+    for (const RepeatContext& state : frontier) {
+      for (const std::vector<Step>& alt : group.alts) {
+        std::vector<RepeatContext> out = apply_group_steps(env, alt, {state}, context, scope);
+        std::move(out.begin(), out.end(), std::back_inserter(reached));
+      }
+    }
+    frontier = dedupe_contexts(std::move(reached));
+    if (frontier.empty()) break;
+    bool appended = false;
+    if (t >= group.min) {
+      for (const RepeatContext& state : frontier) {
+        if (group_predicates_hold(env, group, state, context, scope)) {
+          results.push_back({state, t});
+          appended = true;
+        }
+      }
+    }
+    if (group.reach == Reach::Question && appended) break;
+  }
+
+  if (group.reach != Reach::None && !results.empty()) {
+    std::uint64_t wanted = results.front().count;
+    for (const Result& result : results) {
+      wanted = group.reach == Reach::Question ? std::min(wanted, result.count)
+                                              : std::max(wanted, result.count);
+    }
+    std::erase_if(results, [&](const Result& result) { return result.count != wanted; });
+  }
+  std::vector<RepeatContext> states;
+  states.reserve(results.size());
+  for (Result& result : results) states.push_back(std::move(result.state));
+  return states;
+}
+
+std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
+                                 EvalContext& context, const Scope& scope,
+                                 const MarkList& initial_marks, const RecallList& initial_recalls) {
+  std::vector<WalkState> ways{WalkState{initial_recalls, initial_marks, start, {}}};
+  std::vector<NodeId> candidates;
+  for (const Step& step : steps) {
+    std::vector<WalkState> next;
+    switch (step.kind()) {
+      case StepKind::Mark: {
+        const auto& name = std::get<Step::Mark>(step.v).name;
+        for (WalkState& way : ways) way.marks.push_back(Mark{name, way.node});
+        continue;
+      }
+      case StepKind::Hop: {
+        const auto& hop = std::get<Step::Hop>(step.v);
+        for (const WalkState& way : ways) {
+          candidates.clear();
+          eval_step(env, way.node, hop, context, scope, way.marks, candidates);
+          next.reserve(next.size() + candidates.size());
+          for (NodeId candidate : candidates) {
+            WalkState reached{way.recalls, way.marks, candidate, {}};
+            if (auto edge = arrival_edge(env.arbor(), way.node, hop, candidate)) {
+              reached.edges.push_back(std::move(*edge));
+            }
+            next.push_back(std::move(reached));
+          }
+        }
+        break;
+      }
+      case StepKind::Group: {
+        const auto& group = std::get<Step::Group>(step.v);
+        for (const WalkState& way : ways) {
+          RepeatContext entry{{way.node}, way.recalls, way.marks, std::nullopt, way.node};
+          for (RepeatContext& state : eval_group(env, group, entry, context, scope)) {
+            WalkState reached{std::move(state.captures), std::move(state.marks), state.node, {}};
+            if (state.last_edge) reached.edges.push_back(std::move(*state.last_edge));
+            next.push_back(std::move(reached));
+          }
+        }
+        break;
+      }
+      case StepKind::Push:
+        // Pushes stand only inside groups; the parser never puts one on a path.
+        continue;
+    }
+    ways = merge_ways(std::move(next));
+    if (ways.empty()) break;
+  }
+  return ways;
+}
+
+}  // namespace druvo

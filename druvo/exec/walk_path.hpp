@@ -1,0 +1,39 @@
+#pragma once
+// Every way through a list of steps from a start node, and the quantified groups inside them.
+
+#include <optional>
+#include <vector>
+
+#include "druvo/exec/eval_context.hpp"
+#include "druvo/exec/repeat_context.hpp"
+#include "druvo/exec/scope.hpp"
+#include "druvo/parser/syntax_tree.hpp"
+
+namespace druvo {
+
+// One way through a path: where it stands, what it pushed and marked, and the edges by which
+// its node was reached in the last hop or group.
+struct WalkState {
+  RecallList recalls;
+  MarkList marks;
+  NodeId node = 0;
+  std::vector<Edge> edges;
+};
+
+std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
+                                 EvalContext& context, const Scope& scope,
+                                 const MarkList& initial_marks, const RecallList& initial_recalls);
+
+// The ways through one group from `start`: zero repetitions first, then by repetition count.
+std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
+                                      const RepeatContext& start, EvalContext& context,
+                                      const Scope& scope);
+
+// The edge by which `hop` reached `to` from `from`; none for an edge axis whose edge no longer
+// matches.
+std::optional<Edge> arrival_edge(const Arbor& arbor, NodeId from, const Step::Hop& hop, NodeId to);
+
+bool group_predicates_hold(EvalEnv& env, const Step::Group& group, const RepeatContext& state,
+                           EvalContext& context, const Scope& scope);
+
+}  // namespace druvo

@@ -1,0 +1,124 @@
+// Hops from one node: every axis, the name, trait and leaf tests, positional and condition
+// predicates in the order written, and the reach of the four reaching axes.
+
+#include <gtest/gtest.h>
+
+#include "druvo/exec/eval_step.hpp"
+#include "tests/druvo/eval_support.hpp"
+
+namespace druvo::testing {
+namespace {
+
+struct Case {
+  const char* query;
+  const char* expected;
+};
+
+class StepsTest : public ::testing::Test {
+ protected:
+  StepsTest() : arbor(TestArbor::from_tree("a(x y1 y2 y3) b(c(d) e) f p(q r r) _(z)")) {
+    arbor.traits(arbor.id("a"), {"t1"}).traits(arbor.id("b"), {"t1", "t2"});
+    arbor.relation(arbor.id("b/c/d"), "rel", arbor.id("f"));
+    arbor.edge(arbor.id("a"), "x", arbor.id("b"))
+        .edge(arbor.id("a"), "y", arbor.id("b"))
+        .edge(arbor.id("f"), "x", arbor.id("a"));
+  }
+  void check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.query);
+      EXPECT_EQ(eval_show(c.query, arbor), c.expected);
+    }
+  }
+  TestArbor arbor;
+};
+
+TEST_F(StepsTest, AxesCollectTheirCandidatesInDocumentOrder) {
+  check({
+      {"/a/*", "x y1 y2 y3"},
+      {"//c", "c"},
+      {"/b//*", "c d e"},
+      {"/b/c/d \\*", "c"},
+      {"/b/c/d \\\\*", "c b #0"},
+      {"/a/y1 >*", "y2"},
+      {"/a/y1 <*", "x"},
+      {"/a/y1 >>*", "y2 y3"},
+      {"/a/y3 <<*", "x y1 y2"},
+      {"/a ->*", "b"},
+      {"/b <-*", "a"},
+      {"/a --*", "b f"},
+      {"/a ->y", "b"},
+      {"/b/c/d ::rel-->", "f"},
+      {"/f ::rel<--", "d"},
+      {"/f ::other<--", ""},
+  });
+}
+
+TEST_F(StepsTest, RootlessNodesHaveNoParentAncestorsOrSiblings) {
+  check({{"\\*", ""}, {"\\\\*", ""}, {">*", ""}, {"<*", ""}, {">>*", ""}, {"<<*", ""}});
+}
+
+TEST_F(StepsTest, NameTraitAndLeafTests) {
+  check({
+      {"/*", "a b f p #15"},
+      {"/~(.)", "a b f p"},
+      {"/'y*'", ""},
+      {"/a/y*", "y1 y2 y3"},
+      {"/*<t1>", "a b"},
+      {"/*<!t1>", "f p #15"},
+      {"/*<t1><t2>", "b"},
+      {"/b/*$", "e"},
+  });
+}
+
+TEST_F(StepsTest, PredicatesApplyInTheOrderWritten) {
+  check({
+      {"/a/*[0]", ""},
+      {"/a/*[-1]", "y3"},
+      {"/a/*[5]", ""},
+      {"/a/*[-4]", "x"},
+      {"/a/*[2..3]", "y1 y2"},
+      {"/a/*[-2..]", "y2 y3"},
+      {"/a/*[..0]", ""},
+      {"/a/*[0..]", "x y1 y2 y3"},
+      {"/a/*[..-2]", "x y1 y2"},
+      {"/a/*[3..2]", ""},
+      {"/p/r[1]", "r"},
+      {"/p/*[1][:::name = r]", ""},
+      {"/p/*[:::name = r][1]", "r"},
+  });
+  EXPECT_EQ(run_query("/p/r[1]", arbor).nodes(), std::vector<NodeId>{arbor.id("p/r")});
+}
+
+TEST_F(StepsTest, ReachKeepsTheNearestOrFarthestCandidates) {
+  check({
+      {"/a/x >>?*", "y1"},
+      {"/a/x >>!*", "y3"},
+      {"/a/y3 >>?*", ""},
+      {"/a/y3 <<?*", "y2"},
+      {"/a/y3 <<!*", "x"},
+      {"//?*", "a b f p #15"},
+      {"//!*", "d"},
+      {"/b/c/d \\\\?<t1>", "b"},
+      {"/b/c/d \\\\!*", "#0"},
+  });
+}
+
+TEST_F(StepsTest, AnEdgeHopListsATargetOncePerAcceptedEdge) {
+  EvalEnv env(arbor);
+  EvalContext context;
+  Query query = parse_or_throw("->*");
+  const auto& hop = std::get<Step::Hop>(query.branches.front().steps.front().v);
+  std::vector<NodeId> out;
+  eval_step(env, arbor.id("a"), hop, context, Scope{}, MarkList{}, out);
+  EXPECT_EQ(out, (std::vector<NodeId>{arbor.id("b"), arbor.id("b")}));
+  // The walk merges the two ways; both recorded the first matching edge.
+  EXPECT_EQ(eval_show("/a ->* | @-", arbor), "= [\"x\"]");
+}
+
+TEST_F(StepsTest, AnInnerJoinWithoutCandidatesFailsEveryDriverCondition) {
+  EXPECT_EQ(eval_show("/a[:::name = a] <=>? /nothing", arbor), "a");
+  EXPECT_EQ(eval_show("/*[:::name = a] <=> /nothing", arbor), "");
+}
+
+}  // namespace
+}  // namespace druvo::testing
