@@ -35,6 +35,16 @@ ItemList for_each_item(ItemList items, const StageFrame& frame, Change&& change)
   return items;
 }
 
+// One copy of the item per value, each with that value and no members; none for no values.
+void fan_out(PipelineItem item, std::vector<Value> values, ItemList& out) {
+  item.members.clear();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    PipelineItem copy = i + 1 < values.size() ? item : std::move(item);
+    copy.value = std::move(values[i]);
+    out.push_back(std::move(copy));
+  }
+}
+
 ItemList select_position(ItemList items, const Predicate& predicate) {
   auto n = static_cast<std::int64_t>(items.size());
   std::int64_t start = 0;
@@ -99,12 +109,7 @@ ItemList spread_items(ItemList items, bool outer) {
       elements.push_back(std::move(*item.value));
     }
     if (elements.empty() && outer) elements.emplace_back();
-    item.members.clear();
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-      PipelineItem copy = i + 1 < elements.size() ? item : std::move(item);
-      copy.value = std::move(elements[i]);
-      out.push_back(std::move(copy));
-    }
+    fan_out(std::move(item), std::move(elements), out);
   }
   return out;
 }
@@ -288,12 +293,7 @@ ItemList function_items(ItemList items, const Stage::Func& func, const StageFram
   for (PipelineItem& item : items) {
     std::vector<Value> results =
         apply_scalar_function(func, item.value ? *item.value : Value(), frame.env.units());
-    item.members.clear();
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      PipelineItem copy = i + 1 < results.size() ? item : std::move(item);
-      copy.value = std::move(results[i]);
-      out.push_back(std::move(copy));
-    }
+    fan_out(std::move(item), std::move(results), out);
   }
   return out;
 }

@@ -185,9 +185,9 @@ void eval_piped(EvalEnv& env, NodeId node, const Expr::Piped& piped, EvalContext
              std::make_move_iterator(values.end()));
 }
 
-// The kinds that always give exactly one value.
-Value eval_one(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
-               const BindingList& bindings, const Scope& scope) {
+// The value of a kind that always gives exactly one; none for the kinds that give a list.
+std::optional<Value> eval_one(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
+                              const BindingList& bindings, const Scope& scope) {
   const Arbor& arbor = env.arbor();
   switch (expr.kind()) {
     case ExprKind::Literal:
@@ -248,23 +248,9 @@ Value eval_one(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context
     case ExprKind::Cond:
     case ExprKind::Match:
     case ExprKind::Context:
-      break;
+      return std::nullopt;
   }
-  return Value();
-}
-
-bool gives_one_value(ExprKind kind) {
-  switch (kind) {
-    case ExprKind::Path:
-    case ExprKind::Outer:
-    case ExprKind::Piped:
-    case ExprKind::Cond:
-    case ExprKind::Match:
-    case ExprKind::Context:
-      return false;
-    default:
-      return true;
-  }
+  return std::nullopt;
 }
 
 void eval_into(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
@@ -302,7 +288,7 @@ void eval_into(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context
                 context, bindings, scope, out);
       return;
     default:
-      out.push_back(eval_one(env, node, expr, context, bindings, scope));
+      out.push_back(*eval_one(env, node, expr, context, bindings, scope));
       return;
   }
 }
@@ -339,7 +325,9 @@ std::vector<Value> eval_expr(EvalEnv& env, NodeId node, const Expr& expr, EvalCo
 
 Value eval_single(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
                   const BindingList& bindings, const Scope& scope) {
-  if (gives_one_value(expr.kind())) return eval_one(env, node, expr, context, bindings, scope);
+  if (std::optional<Value> one = eval_one(env, node, expr, context, bindings, scope)) {
+    return std::move(*one);
+  }
   std::vector<Value> values = eval_expr(env, node, expr, context, bindings, scope);
   return values.empty() ? Value() : std::move(values.front());
 }

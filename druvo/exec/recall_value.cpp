@@ -17,7 +17,8 @@ Value record_of_recalls(const RecallList& recalls, bool number_unnamed) {
     if (recall.name) {
       name = *recall.name;
     } else if (number_unnamed) {
-      name = "#" + std::to_string(i + 1);
+      name = "#";
+      name += std::to_string(i + 1);
     } else {
       continue;
     }

@@ -53,14 +53,10 @@ void join_filter(EvalEnv& env, ItemList& items, std::size_t inherited, const Sco
                  const std::vector<JoinConditions>& conditions, EvalContext& context) {
   std::size_t kept = 0;
   for (PipelineItem& item : items) {
-    Scope scope;
-    scope.node = item.node;
-    scope.recalls = &item.recalls;
-    scope.captures = &item.captures;
-    scope.marks = &item.marks;
-    scope.edges = &item.edges;
-    scope.topic = item.value ? &*item.value : nullptr;
-    scope.outer = outer;
+    // The item's own lists and value; no ordinal and no bindings yet.
+    Scope scope = Scope::for_item(item, 0, nullptr, outer);
+    scope.ordinal.reset();
+    scope.bindings = nullptr;
     BindingList bindings(inherited, std::nullopt);
     if (!bind_joins(env, bindings, scope, conditions, inherited, context)) continue;
     context.join_bindings.try_emplace(item.node, bindings);

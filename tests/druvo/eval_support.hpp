@@ -1,6 +1,8 @@
 #pragma once
 // Running query texts over a TestArbor and showing what they yield, for the evaluator tests.
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +50,19 @@ inline std::string show(const QueryResult& result, const Arbor& arbor) {
 
 inline std::string eval_show(const std::string& text, const Arbor& arbor) {
   return show(run_query(text, arbor), arbor);
+}
+
+// A query and what eval_show gives for it.
+struct QueryCase {
+  const char* query;
+  const char* expected;
+};
+
+inline void expect_results(const Arbor& arbor, const std::vector<QueryCase>& cases) {
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(eval_show(c.query, arbor), c.expected);
+  }
 }
 
 }  // namespace druvo::testing

@@ -9,11 +9,6 @@
 namespace druvo::testing {
 namespace {
 
-struct Case {
-  const char* query;
-  const char* expected;
-};
-
 class ExpressionsTest : public ::testing::Test {
  protected:
   ExpressionsTest() : arbor(TestArbor::from_tree("r(a b c) n(m1 m2)")) {
@@ -26,12 +21,7 @@ class ExpressionsTest : public ::testing::Test {
         .edge(arbor.id("r/a"), "likes", arbor.id("r/b"))
         .edge_property(arbor.id("r/a"), "likes", arbor.id("r/b"), "w", Value::integer(9));
   }
-  void check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.query);
-      EXPECT_EQ(eval_show(c.query, arbor), c.expected);
-    }
-  }
+  void check(const std::vector<QueryCase>& cases) { expect_results(arbor, cases); }
   TestArbor arbor;
 };
 

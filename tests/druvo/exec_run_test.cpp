@@ -8,11 +8,6 @@
 namespace druvo::testing {
 namespace {
 
-struct Case {
-  const char* query;
-  const char* expected;
-};
-
 class RunTest : public ::testing::Test {
  protected:
   RunTest() : arbor(TestArbor::from_tree("p(p1 p2) o(o1 o2 o3) q(q1)")) {
@@ -23,12 +18,7 @@ class RunTest : public ::testing::Test {
         .property(arbor.id("o/o3"), "k", Value::integer(3))
         .property(arbor.id("q/q1"), "j", Value::text("o2"));
   }
-  void check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.query);
-      EXPECT_EQ(eval_show(c.query, arbor), c.expected);
-    }
-  }
+  void check(const std::vector<QueryCase>& cases) { expect_results(arbor, cases); }
   TestArbor arbor;
 };
 

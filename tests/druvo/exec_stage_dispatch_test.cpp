@@ -8,11 +8,6 @@
 namespace druvo::testing {
 namespace {
 
-struct Case {
-  const char* query;
-  const char* expected;
-};
-
 class StageDispatchTest : public ::testing::Test {
  protected:
   StageDispatchTest() : arbor(TestArbor::from_tree("r(a b c d e) s(_)")) {
@@ -25,12 +20,7 @@ class StageDispatchTest : public ::testing::Test {
         .property(arbor.id("r/a"), "one", Value::list({Value::integer(4)}))
         .property(arbor.id("r/a"), "empty", Value::list({}));
   }
-  void check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.query);
-      EXPECT_EQ(eval_show(c.query, arbor), c.expected);
-    }
-  }
+  void check(const std::vector<QueryCase>& cases) { expect_results(arbor, cases); }
   TestArbor arbor;
 };
 

@@ -9,11 +9,6 @@
 namespace druvo::testing {
 namespace {
 
-struct Case {
-  const char* query;
-  const char* expected;
-};
-
 class StepsTest : public ::testing::Test {
  protected:
   StepsTest() : arbor(TestArbor::from_tree("a(x y1 y2 y3) b(c(d) e) f p(q r r) _(z)")) {
@@ -23,12 +18,7 @@ class StepsTest : public ::testing::Test {
         .edge(arbor.id("a"), "y", arbor.id("b"))
         .edge(arbor.id("f"), "x", arbor.id("a"));
   }
-  void check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.query);
-      EXPECT_EQ(eval_show(c.query, arbor), c.expected);
-    }
-  }
+  void check(const std::vector<QueryCase>& cases) { expect_results(arbor, cases); }
   TestArbor arbor;
 };
 

@@ -11,18 +11,6 @@
 namespace druvo::testing {
 namespace {
 
-struct Case {
-  const char* query;
-  const char* expected;
-};
-
-void check(const TestArbor& arbor, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.query);
-    EXPECT_EQ(eval_show(c.query, arbor), c.expected);
-  }
-}
-
 // n1 -x-> n2 -x-> ... -x-> n6, and a cycle a -x-> b -x-> c -x-> a.
 TestArbor chained() {
   TestArbor arbor = TestArbor::from_tree("n1 n2 n3 n4 n5 n6 a b c");
@@ -37,22 +25,22 @@ TestArbor chained() {
 
 TEST(WalksTest, GroupsRepeatBreadthFirstWithoutRevisiting) {
   TestArbor arbor = chained();
-  check(arbor, {
-                   {"/n1 ->x{1,}", "n2 n3 n4 n5 n6"},
-                   {"/n1 ->x{1,}!", "n6"},
-                   {"/n1 ->x{1,}?", "n2"},
-                   {"/n1 ->x{0,}?", "n1"},
-                   {"/n1 ->x{2,3}", "n3 n4"},
-                   {"/n1 ->x{0}", "n1"},
-                   {"/n1 ->x{0,0}", "n1"},
-                   {"/n1 ->x{40,}", ""},
-                   {"/n1 (->x)*", "n1 n2 n3 n4 n5 n6"},
-                   {"/n1 (->x)+", "n2 n3 n4 n5 n6"},
-                   {"/a ->x{1,}", "b c"},
-                   {"/a ->x ->x ->x", "a"},
-                   {"/n1 ->x{1,}[:::name = n4]", "n4"},
-                   {"/n1 ->x{0}[:::name = n4]", ""},
-               });
+  expect_results(arbor, {
+                            {"/n1 ->x{1,}", "n2 n3 n4 n5 n6"},
+                            {"/n1 ->x{1,}!", "n6"},
+                            {"/n1 ->x{1,}?", "n2"},
+                            {"/n1 ->x{0,}?", "n1"},
+                            {"/n1 ->x{2,3}", "n3 n4"},
+                            {"/n1 ->x{0}", "n1"},
+                            {"/n1 ->x{0,0}", "n1"},
+                            {"/n1 ->x{40,}", ""},
+                            {"/n1 (->x)*", "n1 n2 n3 n4 n5 n6"},
+                            {"/n1 (->x)+", "n2 n3 n4 n5 n6"},
+                            {"/a ->x{1,}", "b c"},
+                            {"/a ->x ->x ->x", "a"},
+                            {"/n1 ->x{1,}[:::name = n4]", "n4"},
+                            {"/n1 ->x{0}[:::name = n4]", ""},
+                        });
 }
 
 TEST(WalksTest, TheRepetitionCapBoundsEveryQuantifier) {
@@ -63,30 +51,31 @@ TEST(WalksTest, TheRepetitionCapBoundsEveryQuantifier) {
     arbor.edge(previous, "x", next);
     previous = next;
   }
-  check(arbor, {{"/m0 ->x{1,100}!", "m32"}, {"/m0 ->x{1,}!", "m32"}, {"/m0 ->x{33,40}", ""}});
+  expect_results(arbor,
+                 {{"/m0 ->x{1,100}!", "m32"}, {"/m0 ->x{1,}!", "m32"}, {"/m0 ->x{33,40}", ""}});
   arbor.max_repeat(3);
-  check(arbor, {{"/m0 ->x{1,}", "m1 m2 m3"}});
+  expect_results(arbor, {{"/m0 ->x{1,}", "m1 m2 m3"}});
 }
 
 TEST(WalksTest, AlternativesMeetingInOneStateContinueOnce) {
   TestArbor arbor = TestArbor::from_tree("r(s(t) u(t))");
-  check(arbor, {
-                   {"/r (/s|/u)", "s u"},
-                   {"/r (/s|/s)", "s"},
-                   {"/r (/s|/u)/t", "t t"},
-                   {"/r/*/t", "t t"},
-               });
+  expect_results(arbor, {
+                            {"/r (/s|/u)", "s u"},
+                            {"/r (/s|/s)", "s"},
+                            {"/r (/s|/u)/t", "t t"},
+                            {"/r/*/t", "t t"},
+                        });
 }
 
 TEST(WalksTest, PatternPushesRecordValuesAtTheirState) {
   TestArbor arbor = TestArbor::from_tree("r(a(b) c(b))");
   arbor.property(arbor.id("r/a"), "v", Value::integer(1))
       .property(arbor.id("r/c"), "v", Value::integer(2));
-  check(arbor, {
-                   {"/r (/* .n(::v) /b) | $.n", "= 1 2"},
-                   {"/r (/* .n(/b) /b) | $.", "= 1 1"},
-                   {"/r (/* .(::missing) /b) | @.", "= [null] [null]"},
-               });
+  expect_results(arbor, {
+                            {"/r (/* .n(::v) /b) | $.n", "= 1 2"},
+                            {"/r (/* .n(/b) /b) | $.", "= 1 1"},
+                            {"/r (/* .(::missing) /b) | @.", "= [null] [null]"},
+                        });
 }
 
 TEST(WalksTest, WaysDifferingInMarksStayApart) {
