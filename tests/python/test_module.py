@@ -1,5 +1,7 @@
 """The module boundary: import, attributes, the signature of q and its argument errors."""
 
+import os
+import tempfile
 import unittest
 
 import _kiv
@@ -79,6 +81,16 @@ class Arguments(unittest.TestCase):
         class Text(str):
             pass
 
+        # With an empty home and no configuration, the driver looks for the default vault.
+        saved = dict(os.environ)
+        self.addCleanup(lambda: (os.environ.clear(), os.environ.update(saved)))
+        home = tempfile.mkdtemp()
+        self.addCleanup(os.rmdir, home)
+        os.environ["HOME"] = home
+        for name in ("KIV_CONFIG", "XDG_DATA_HOME"):
+            os.environ.pop(name, None)
+        missing = f"not found: no kiv vault at {home}/.local/share/kiv/vault (run `kiv init` first)"
+
         accepted = [
             (("x",), {}),
             ((), {"expr": "x"}),
@@ -89,7 +101,7 @@ class Arguments(unittest.TestCase):
             with self.subTest(args=args, kwargs=kwargs):
                 with self.assertRaises(ValueError) as caught:
                     _kiv.q(*args, **kwargs)
-                self.assertEqual(str(caught.exception), "query driver not built")
+                self.assertEqual(str(caught.exception), missing)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,22 @@
+#include "src/driver/parse_and_run.hpp"
+
+#include "druvo/exec/refuse_sh.hpp"
+#include "druvo/exec/run_evaluation.hpp"
+#include "druvo/lexer/tokenize.hpp"
+#include "druvo/parser/parse_query.hpp"
+
+namespace kiv {
+
+std::expected<druvo::QueryResult, druvo::QueryError> parse_and_run(std::string_view expr,
+                                                                   const QueryEnv& env) {
+  auto tokens = druvo::tokenize(expr);
+  if (!tokens) return std::unexpected(std::move(tokens.error()));
+  auto query = druvo::parse_query(*tokens, {}, &env);
+  if (!query) return std::unexpected(std::move(query.error()));
+  if (auto refused = druvo::refuse_sh(*query); !refused) {
+    return std::unexpected(std::move(refused.error()));
+  }
+  return druvo::evaluate_query(*query, env);
+}
+
+}  // namespace kiv

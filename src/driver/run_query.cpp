@@ -1,0 +1,57 @@
+#include "src/driver/run_query.hpp"
+
+#include <utility>
+
+#include "src/arbor/build_arbor.hpp"
+#include "src/arbor/node_display.hpp"
+#include "src/arbor/query_env.hpp"
+#include "src/config/config.hpp"
+#include "src/driver/bind_now.hpp"
+#include "src/driver/parse_and_run.hpp"
+#include "src/facts/load_model.hpp"
+#include "src/facts/load_options.hpp"
+#include "src/facts/open_configured_vault.hpp"
+
+namespace kiv {
+
+namespace {
+
+std::unexpected<DriverError> fail(auto cause) {
+  return std::unexpected(DriverError{std::move(cause)});
+}
+
+QueryAnswer answer_of(druvo::QueryResult result, const VaultArbor& arbor) {
+  if (!result.is_nodes()) return {std::move(result.values())};
+  QueryAnswer::Displays displays;
+  displays.reserve(result.nodes().size());
+  for (NodeId node : result.nodes()) displays.push_back(node_display(arbor, node));
+  return {std::move(displays)};
+}
+
+}  // namespace
+
+std::expected<QueryAnswer, DriverError> run_query(const QueryRequest& request) {
+  // The locals are declared in the order of the road, so that they are destroyed in reverse.
+  std::expected<Config, AppError> config =
+      request.config ? load_config_file(*request.config) : load_config();
+  if (!config) return fail(std::move(config.error()));
+
+  std::expected<ConfiguredVault, AppError> vault = open_configured_vault(std::move(*config));
+  if (!vault) return fail(std::move(vault.error()));
+
+  const LoadOptions options{request.profile, request.at};
+  std::expected<Model, AppError> model = load_model(vault->vault, options);
+  if (!model) return fail(std::move(model.error()));
+
+  const VaultArbor arbor = build_arbor(*model);
+
+  const std::expected<BoundNow, BadNowInstant> now = bind_now(request.now);
+  if (!now) return fail(now.error());
+  const QueryEnv env(arbor, now->secs, now->nanos);
+
+  std::expected<druvo::QueryResult, druvo::QueryError> result = parse_and_run(request.expr, env);
+  if (!result) return fail(std::move(result.error()));
+  return answer_of(std::move(*result), arbor);
+}
+
+}  // namespace kiv
