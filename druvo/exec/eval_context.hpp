@@ -1,6 +1,6 @@
 #pragma once
 // The state of one evaluation run (its joins) and of one whole evaluation (the arbor, its unit
-// resolution and the regular expressions compiled so far).
+// resolution, the regular expressions compiled so far and the reverse resolutions found so far).
 
 #include <optional>
 #include <string_view>
@@ -10,6 +10,7 @@
 #include "druvo/exec/arbor.hpp"
 #include "druvo/exec/pipeline_item.hpp"
 #include "druvo/exec/regex_cache.hpp"
+#include "druvo/exec/reverse_resolutions.hpp"
 #include "druvo/quantity/unit_resolver.hpp"
 
 namespace druvo {
@@ -34,6 +35,7 @@ class EvalEnv {
   const Arbor& arbor() const { return arbor_; }
   UnitResolver units() const { return UnitResolver(units_); }
   RegexCache& regexes() { return regexes_; }
+  ReverseResolutions& reverse_resolutions() { return reverse_resolutions_; }
 
  private:
   struct ArborUnits {
@@ -46,6 +48,7 @@ class EvalEnv {
   const Arbor& arbor_;
   ArborUnits units_;
   RegexCache regexes_;
+  ReverseResolutions reverse_resolutions_;
 };
 
 }  // namespace druvo

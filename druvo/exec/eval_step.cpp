@@ -81,27 +81,22 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
   }
 }
 
-void collect_reverse_resolutions(const Arbor& arbor, NodeId target, const Step::Hop& hop,
-                                 std::vector<Candidate>& out) {
+// Every node whose relation designates `target`, in the arbor's pre-order. The walk over the
+// whole arbor is made once per relation and evaluation, not once per context node.
+void collect_reverse_resolutions(const Arbor& arbor, ReverseResolutions& reverse, NodeId target,
+                                 const Step::Hop& hop, std::vector<Candidate>& out) {
   std::optional<std::string_view> hint;
   if (hop.hint) hint = *hop.hint;
-  std::vector<NodeId> stack{arbor.root()};
-  while (!stack.empty()) {
-    NodeId node = stack.back();
-    stack.pop_back();
-    if (arbor.resolve(node, hop.property, hint) == target && traits_and_leaf(arbor, node, hop)) {
-      out.push_back({node, 0, hop.property, node, target});
-    }
-    std::vector<NodeId> children = arbor.children(node);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  for (NodeId node : reverse.designators(arbor, target, hop.property, hint)) {
+    if (traits_and_leaf(arbor, node, hop)) out.push_back({node, 0, hop.property, node, target});
   }
 }
 
 // The candidates of the hop's axis from `node`. Edge lists are kept in `outgoing` and
 // `incoming` so that the candidates' labels can point into them.
-void collect_candidates(const Arbor& arbor, NodeId node, const Step::Hop& hop,
-                        std::vector<EdgeLink>& outgoing, std::vector<EdgeLink>& incoming,
-                        std::vector<Candidate>& out) {
+void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId node,
+                        const Step::Hop& hop, std::vector<EdgeLink>& outgoing,
+                        std::vector<EdgeLink>& incoming, std::vector<Candidate>& out) {
   switch (hop.axis) {
     case Axis::Child: {
       if (const auto* named = std::get_if<NameMatcher::Name>(&hop.matcher.v)) {
@@ -190,7 +185,7 @@ void collect_candidates(const Arbor& arbor, NodeId node, const Step::Hop& hop,
       return;
     }
     case Axis::ReverseResolve:
-      collect_reverse_resolutions(arbor, node, hop, out);
+      collect_reverse_resolutions(arbor, reverse, node, hop, out);
       return;
   }
 }
@@ -266,7 +261,7 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
   std::vector<EdgeLink> outgoing;
   std::vector<EdgeLink> incoming;
   std::vector<Candidate> candidates;
-  collect_candidates(arbor, node, hop, outgoing, incoming, candidates);
+  collect_candidates(arbor, env.reverse_resolutions(), node, hop, outgoing, incoming, candidates);
 
   std::vector<const Cond*> run;
   for (std::size_t i = 0; i < hop.predicates.size() && !candidates.empty(); ++i) {
