@@ -6,130 +6,20 @@ namespace druvo {
 
 namespace {
 
-// Every switch names every kind and has no default, so a new kind must be placed here.
-struct UnboundJoinRules {
-  using Pending = PendingNodes<Step, Cond, Expr>;
+// The stages of a piped expression and a sub-query do not read the bindings under test, so
+// the walk stays out of them; a stage is therefore never reached.
+struct FindsUnboundJoin : AnswersFalse {
+  using AnswersFalse::answers;
+  static constexpr DescentReach reach{};
 
   std::span<const std::optional<std::uint64_t>> bindings;
 
-  bool is_unbound(std::uint64_t k) const {
-    std::uint64_t position = k == 0 ? 0 : k - 1;
+  // A reference to an unbound join answers at once; otherwise its steps are walked as a path's.
+  bool answers(const Expr& expr) const {
+    const auto* context = std::get_if<Expr::Context>(&expr.v);
+    if (context == nullptr || !context->index) return false;
+    std::uint64_t position = *context->index == 0 ? 0 : *context->index - 1;
     return position < bindings.size() && !bindings[position].has_value();
-  }
-
-  bool operator()(const Step& step, Pending& pending) const {
-    switch (step.kind()) {
-      case StepKind::Mark:
-        break;
-      case StepKind::Hop:
-        push_predicates(std::get<Step::Hop>(step.v).predicates, pending);
-        break;
-      case StepKind::Group: {
-        const auto& group = std::get<Step::Group>(step.v);
-        for (const std::vector<Step>& alt : group.alts) pending.push_all(alt);
-        push_predicates(group.predicates, pending);
-        break;
-      }
-      case StepKind::Push: {
-        const PushBody& body = std::get<Step::Push>(step.v).body;
-        switch (body.kind()) {
-          case PushBodyKind::Expr:
-            pending.push(std::get<PushBody::Expr>(body.v).expr);
-            break;
-          case PushBodyKind::Query:
-            break;
-        }
-        break;
-      }
-    }
-    return false;
-  }
-
-  bool operator()(const Cond& cond, Pending& pending) const {
-    switch (cond.kind()) {
-      case CondKind::Or: {
-        const auto& either = std::get<Cond::Or>(cond.v);
-        pending.push(either.lhs);
-        pending.push(either.rhs);
-        break;
-      }
-      case CondKind::And: {
-        const auto& both = std::get<Cond::And>(cond.v);
-        pending.push(both.lhs);
-        pending.push(both.rhs);
-        break;
-      }
-      case CondKind::Not:
-        pending.push(std::get<Cond::Not>(cond.v).operand);
-        break;
-      case CondKind::Compare: {
-        const auto& compare = std::get<Cond::Compare>(cond.v);
-        pending.push(compare.lhs);
-        pending.push(compare.rhs);
-        break;
-      }
-      case CondKind::Test:
-        pending.push(std::get<Cond::Test>(cond.v).expr);
-        break;
-    }
-    return false;
-  }
-
-  bool operator()(const Expr& expr, Pending& pending) const {
-    switch (expr.kind()) {
-      case ExprKind::Context: {
-        const auto& context = std::get<Expr::Context>(expr.v);
-        if (context.index && is_unbound(*context.index)) return true;
-        pending.push_all(context.steps);
-        break;
-      }
-      case ExprKind::Path:
-        pending.push_all(std::get<Expr::Path>(expr.v).branch.steps);
-        break;
-      case ExprKind::Arith: {
-        const auto& arith = std::get<Expr::Arith>(expr.v);
-        pending.push(arith.lhs);
-        pending.push(arith.rhs);
-        break;
-      }
-      case ExprKind::Neg:
-        pending.push(std::get<Expr::Neg>(expr.v).operand);
-        break;
-      case ExprKind::Outer:
-        pending.push(std::get<Expr::Outer>(expr.v).inner);
-        break;
-      case ExprKind::Parens:
-        pending.push(std::get<Expr::Parens>(expr.v).cond);
-        break;
-      case ExprKind::Piped:
-        pending.push(std::get<Expr::Piped>(expr.v).inner);
-        break;
-      case ExprKind::Cond: {
-        const auto& conditional = std::get<Expr::Cond>(expr.v);
-        pending.push(conditional.cond);
-        pending.push(conditional.if_true);
-        pending.push(conditional.if_false);
-        break;
-      }
-      case ExprKind::Interp:
-        push_interp_holes(std::get<Expr::Interp>(expr.v).segments, pending);
-        break;
-      case ExprKind::Match:
-        push_match(std::get<Expr::Match>(expr.v), pending);
-        break;
-      case ExprKind::Literal:
-      case ExprKind::Recall:
-      case ExprKind::Topic:
-      case ExprKind::Ordinal:
-      case ExprKind::Param:
-      case ExprKind::Capture:
-      case ExprKind::Edge:
-      case ExprKind::Capsae:
-      case ExprKind::Now:
-      case ExprKind::Edges:
-        break;
-    }
-    return false;
   }
 };
 
@@ -137,8 +27,7 @@ struct UnboundJoinRules {
 
 bool condition_mentions_unbound_join(const Cond& cond,
                                      std::span<const std::optional<std::uint64_t>> bindings) {
-  UnboundJoinRules rules{bindings};
-  return find_in_tree(rules, cond);
+  return find_in_tree(FindsUnboundJoin{{}, bindings}, cond);
 }
 
 }  // namespace druvo
