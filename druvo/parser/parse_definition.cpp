@@ -1,9 +1,139 @@
 #include "druvo/parser/parse_definition.hpp"
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "druvo/parser/joined_expression.hpp"
+#include "druvo/parser/parse_pipeline.hpp"
+#include "druvo/parser/parse_predicate.hpp"
+#include "druvo/parser/shared_checks.hpp"
+#include "druvo/parser/word_tests.hpp"
+
 namespace druvo {
 
-std::expected<void, QueryError> parse_fragment_def(Parser& /*parser*/) {
-  return std::unexpected(QueryError::unsupported("fragment definitions are not implemented yet"));
+namespace {
+
+QueryError fail(std::string message) {
+  return QueryError::parse(std::move(message));
+}
+
+bool is_unquoted_name(const Token* token) {
+  return token != nullptr && token->kind == TokenKind::Name && !token->quoted;
+}
+
+// "$" already introduces these in an operand, and an operand reads them before it looks at
+// parameters: "$1" is a capture and "$-" the arrived edge, so a parameter of that name would
+// never receive its argument.
+bool collides_with_scope_operand(const std::string& name) {
+  if (name == "_" || name == "ord" || name == "ordinal" || name == "-") return true;
+  if (name.starts_with('.') || name.starts_with('*')) return true;
+  return is_all_digits(name);
+}
+
+std::expected<std::vector<std::string>, QueryError> parse_parameter_list(Parser& parser) {
+  std::vector<std::string> params;
+  parser.advance();  // "("
+  while (true) {
+    if (auto dollar = parser.expect(TokenKind::Dollar, "'$' before a parameter name"); !dollar) {
+      return std::unexpected(std::move(dollar.error()));
+    }
+    const Token* name = parser.current();
+    if (!is_unquoted_name(name))
+      return std::unexpected(fail("expected a parameter name after '$'"));
+    if (collides_with_scope_operand(name->text)) {
+      return std::unexpected(
+          fail("parameter name '$" + name->text + "' collides with a capsa-scope operand"));
+    }
+    params.push_back(name->text);
+    parser.advance();
+    if (parser.at(TokenKind::Comma)) {
+      parser.advance();
+      continue;
+    }
+    if (auto closed = parser.expect(TokenKind::RParen, "')' to close the parameter list");
+        !closed) {
+      return std::unexpected(std::move(closed.error()));
+    }
+    return params;
+  }
+}
+
+std::expected<FragmentBody, QueryError> parse_predicate_body(Parser& parser) {
+  FragmentBody::Predicates body;
+  while (parser.at(TokenKind::LBracket)) {
+    auto predicate = parse_predicate(parser);
+    if (!predicate) return std::unexpected(std::move(predicate.error()));
+    body.predicates.push_back(std::move(*predicate));
+  }
+  return body;
+}
+
+std::expected<FragmentBody, QueryError> parse_pipeline_body(Parser& parser,
+                                                            const std::string& name) {
+  FragmentBody::Pipeline body;
+  if (auto stages = parse_pipeline(parser, body.stages, false); !stages) {
+    return std::unexpected(std::move(stages.error()));
+  }
+  if (body.stages.empty())
+    return std::unexpected(fail("fragment '&" + name + "' has an empty body"));
+  return body;
+}
+
+bool looks_like_stage(const Parser& parser) {
+  const Token* token = parser.current();
+  return is_unquoted_name(token) && token->text.starts_with('.') &&
+         parser.peek_is(1, TokenKind::LParen);
+}
+
+std::expected<FragmentBody, QueryError> parse_body(Parser& parser, const std::string& name) {
+  if (parser.at(TokenKind::LBracket)) return parse_predicate_body(parser);
+  if (parser.at(TokenKind::Pipe) || parser.at(TokenKind::At)) {
+    return parse_pipeline_body(parser, name);
+  }
+  if (looks_like_stage(parser)) {
+    return std::unexpected(fail("fragment '&" + name +
+                                "' body looks like a pipeline stage; a pipeline fragment starts "
+                                "with its pipe: 'def &" +
+                                name + ": | .push(...) ;'"));
+  }
+  auto query = parse_joined_expression(parser);
+  if (!query) return std::unexpected(fragment_body_error(name, query.error()));
+  return FragmentBody::Query{std::move(*query)};
+}
+
+}  // namespace
+
+std::expected<void, QueryError> parse_fragment_def(Parser& parser) {
+  parser.advance();  // "def"
+  if (auto amp = parser.expect(TokenKind::Amp, "'&' after 'def'"); !amp) return amp;
+  const Token* name_token = parser.current();
+  if (!is_unquoted_name(name_token)) {
+    return std::unexpected(fail("expected a fragment name after 'def &'"));
+  }
+  Fragment fragment;
+  fragment.name = name_token->text;
+  parser.advance();
+  if (lookup_fragment(parser.fragments, fragment.name) != nullptr) {
+    return std::unexpected(fail("fragment '&" + fragment.name + "' is already defined"));
+  }
+  if (parser.at(TokenKind::LParen)) {
+    auto params = parse_parameter_list(parser);
+    if (!params) return std::unexpected(std::move(params.error()));
+    fragment.params = std::move(*params);
+  }
+  if (auto colon = parser.expect(TokenKind::Colon, "':' between the fragment name and its body");
+      !colon) {
+    return colon;
+  }
+  parser.params = fragment.params;
+  auto body = parse_body(parser, fragment.name);
+  parser.params.clear();
+  if (!body) return std::unexpected(std::move(body.error()));
+  fragment.body = std::move(*body);
+  if (auto end = parser.expect(TokenKind::Semi, "';' to end the definition"); !end) return end;
+  parser.fragments.push_back(std::move(fragment));
+  return {};
 }
 
 std::expected<void, QueryError> parse_macro_def(Parser& /*parser*/) {

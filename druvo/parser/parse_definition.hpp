@@ -1,8 +1,7 @@
 #pragma once
 // The definitions at the head of a query text. Each reads one definition, positioned on its
-// word "def" or "macro" (followed by "&"), and appends it to the parser's fragments.
-//
-// Not built yet: both fail as not yet supported.
+// word "def" or "macro" (followed by "&"), and appends it to the parser's fragments; a failed
+// definition appends nothing.
 
 #include <expected>
 
@@ -11,7 +10,14 @@
 
 namespace druvo {
 
+// "def &name($a, $b): body;". The body's first token decides its kind: "[" a predicate
+// fragment (one or more bracket predicates), "|" or "@" a pipeline fragment, anything else a
+// query fragment (joins, unions and a trailing pipeline allowed), whose parse failure is
+// reported inside "in fragment '&name' body: ...". While the body is read, the parameter names
+// are the parser's params, so "$a" parses as a parameter.
 std::expected<void, QueryError> parse_fragment_def(Parser& parser);
+
+// Not built yet: fails as not yet supported.
 std::expected<void, QueryError> parse_macro_def(Parser& parser);
 
 }  // namespace druvo

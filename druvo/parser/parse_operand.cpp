@@ -311,7 +311,7 @@ std::expected<Expr, QueryError> parse_operand(Parser& parser) {
     case TokenKind::At:
       return context_operand(parser);
     case TokenKind::Amp:
-      return fragment_operand(parser);
+      return parse_fragment_operand(parser);
     case TokenKind::Regex: {
       Expr literal = Expr::Literal{Value::text(token->pattern)};
       parser.advance();

@@ -53,8 +53,17 @@ std::expected<ScopedCount, QueryError> Parser::enter_budget() {
   return ScopedCount(budget_->used, budget_->used + 1);
 }
 
+std::expected<void, QueryError> Parser::charge_nodes(std::size_t count) {
+  if (count > kSpliceNodeBudget - budget_->nodes) {
+    return std::unexpected(QueryError::parse("query too large: its fragments expand to more than " +
+                                             std::to_string(kSpliceNodeBudget) + " syntax nodes"));
+  }
+  budget_->nodes += count;
+  return {};
+}
+
 ParserCheckpoint Parser::checkpoint() const {
-  return {pos, pattern_depth, scope_depth, depth, push_depth, budget_->used};
+  return {pos, pattern_depth, scope_depth, depth, push_depth, budget_->used, budget_->nodes};
 }
 
 void Parser::restore(const ParserCheckpoint& checkpoint) {
@@ -64,6 +73,7 @@ void Parser::restore(const ParserCheckpoint& checkpoint) {
   depth = checkpoint.depth;
   push_depth = checkpoint.push_depth;
   budget_->used = checkpoint.budget_used;
+  budget_->nodes = checkpoint.nodes_used;
 }
 
 Parser::AttemptKey Parser::attempt_key(Attempt attempt, const ParserCheckpoint& at) {

@@ -7,6 +7,10 @@
 // are read by parsers of their own whose `depth` starts again at 0, so every parser made for one
 // parse_query call also draws on one shared budget of 256 nested constructs in all.
 //
+// Splices copy definition bodies without reading tokens, so bodies that double at each
+// definition would grow without bound; all the parsers of one parse_query call share a budget
+// of syntax nodes that splices may copy, far above what any written query needs.
+//
 // Every raise is a scoped guard that puts the counter back when it goes out of scope, on
 // success and on failure alike, and a checkpoint restores the cursor and all counters when an
 // attempt is backtracked.
@@ -34,6 +38,9 @@ namespace druvo {
 inline constexpr std::size_t kNestingLimit = 64;
 // Nested constructs all the parsers of one parse_query call accept together.
 inline constexpr std::size_t kNestingBudget = 256;
+// Syntax nodes that fragment splices may copy in one parse_query call, all its parsers together
+// (measured by syntax_size).
+inline constexpr std::size_t kSpliceNodeBudget = 1'000'000;
 
 // "query nested more than {} levels deep".
 QueryError nesting_error(std::size_t limit);
@@ -78,6 +85,7 @@ struct ParserCheckpoint {
   std::size_t depth = 0;
   std::size_t push_depth = 0;
   std::size_t budget_used = 0;
+  std::size_t nodes_used = 0;
 };
 
 // The tentative reads that fall back to another form when they fail. Nested, each failure
@@ -145,6 +153,10 @@ class Parser {
   // their own (a push sub-query's union).
   std::expected<ScopedCount, QueryError> enter_budget();
 
+  // Draws `count` syntax nodes from the shared splice budget before a splice copies a tree of
+  // that size; fails, drawing nothing, when the parse would pass kSpliceNodeBudget.
+  std::expected<void, QueryError> charge_nodes(std::size_t count);
+
   ScopedCount raise_scope_depth() { return ScopedCount(scope_depth, scope_depth + 1); }
   ScopedCount raise_push_depth() { return ScopedCount(push_depth, push_depth + 1); }
   ScopedCount raise_pattern_depth() { return ScopedCount(pattern_depth, pattern_depth + 1); }
@@ -153,7 +165,8 @@ class Parser {
   PredicateScope enter_predicate() { return {clear_pattern_depth(), raise_scope_depth()}; }
 
   ParserCheckpoint checkpoint() const;
-  // Back to the checkpoint: the cursor and every counter, the shared budget included.
+  // Back to the checkpoint: the cursor and every counter, the shared budgets included (what an
+  // abandoned attempt spliced is dropped with it).
   void restore(const ParserCheckpoint& checkpoint);
 
   // Nested constructs open across all parsers of this parse.
@@ -171,6 +184,7 @@ class Parser {
   std::set<AttemptKey> failed_attempts_;
   struct NestingBudget {
     std::size_t used = 0;
+    std::size_t nodes = 0;  // syntax nodes copied by splices
   };
 
   Parser(std::span<const Token> tokens, std::vector<Fragment> fragments,

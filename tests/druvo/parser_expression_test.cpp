@@ -142,7 +142,7 @@ TEST(ParseExpression, FailsWithTheExpressionMessages) {
        "parse error: cannot navigate in scalar mode \u2014 the topic is live and a "
        "hop would drop it; file it first with '| .' (or '| .name') and navigation "
        "resumes. (Parenthesize the path for a value expression.)"},
-      {"(x | &f)", "not yet supported: fragment references are not implemented yet"},
+      {"(x | &f)", "parse error: unknown fragment '&f'"},
       {"1 +", "parse error: expected a value or path in a predicate, found None"},
   };
   check_all(cases, value_expr_only);

@@ -127,7 +127,7 @@ TEST(ParseOperand, FailsWithTheOperandMessages) {
        "parse error: 'window(...)' as an operand cannot ride a range as its "
        "topic"},
       {"frob(1)", "not yet supported: pipeline function 'frob'"},
-      {"&f", "not yet supported: fragment references are not implemented yet"},
+      {"&f", "parse error: unknown fragment '&f'"},
       {"`ls`",
        "parse error: expected a value or path in a predicate, found Some(Shell([Text(\"ls\")]))"},
   });

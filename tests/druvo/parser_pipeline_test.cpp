@@ -123,8 +123,8 @@ TEST(ParsePipeline, FailsWithThePipelineMessages) {
        "parse error: navigation doesn't ride the map pipe; '$|' transforms the "
        "elements of a list topic \u2014 write '| /path' as its own stage"},
       {"/a @| ungroup(1)", "parse error: 'ungroup' takes no arguments"},
-      {"/a | &f", "not yet supported: fragment references are not implemented yet"},
-      {"/a @| &f", "not yet supported: fragment references are not implemented yet"},
+      {"/a | &f", "parse error: unknown fragment '&f'"},
+      {"/a @| &f", "parse error: unknown fragment '&f'"},
       {"/a | upper $ x", "parse error: unexpected trailing input at token Dollar"},
   });
 }

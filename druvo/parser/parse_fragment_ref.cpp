@@ -1,0 +1,66 @@
+#include "druvo/parser/parse_fragment_ref.hpp"
+
+#include <string>
+#include <utility>
+
+#include "druvo/parser/parse_expression.hpp"
+
+namespace druvo {
+
+namespace {
+
+void resolve_name(const Parser& parser, const std::string& text, FragmentRef& ref) {
+  ref.name = text;
+  if (lookup_fragment(parser.fragments, text) != nullptr || text.empty()) return;
+  char last = text.back();
+  if (last != '*' && last != '+') return;
+  std::string shortened = text.substr(0, text.size() - 1);
+  if (lookup_fragment(parser.fragments, shortened) == nullptr) return;
+  ref.name = std::move(shortened);
+  ref.repeat = FragmentRepeat{last == '*' ? 0u : 1u, std::nullopt};
+}
+
+std::expected<void, QueryError> parse_arguments(Parser& parser, FragmentRef& ref) {
+  parser.advance();  // "("
+  if (parser.at(TokenKind::RParen)) {
+    parser.advance();
+    return {};
+  }
+  while (true) {
+    auto argument = parse_value_expr(parser);
+    if (!argument) return std::unexpected(std::move(argument.error()));
+    ref.args.push_back(std::move(*argument));
+    if (parser.at(TokenKind::Comma)) {
+      parser.advance();
+      continue;
+    }
+    return parser.expect(TokenKind::RParen, "')' to close fragment arguments");
+  }
+}
+
+}  // namespace
+
+std::expected<FragmentRef, QueryError> parse_fragment_ref(Parser& parser) {
+  if (auto amp = parser.expect(TokenKind::Amp, "'&'"); !amp) {
+    return std::unexpected(std::move(amp.error()));
+  }
+  const Token* name = parser.current();
+  if (name == nullptr || name->kind != TokenKind::Name || name->quoted) {
+    return std::unexpected(QueryError::parse("expected a fragment name after '&'"));
+  }
+  FragmentRef ref;
+  resolve_name(parser, name->text, ref);
+  parser.advance();
+  if (parser.at(TokenKind::Bang)) {
+    parser.advance();
+    ref.bang = true;
+  }
+  if (parser.at(TokenKind::LParen)) {
+    if (auto arguments = parse_arguments(parser, ref); !arguments) {
+      return std::unexpected(std::move(arguments.error()));
+    }
+  }
+  return ref;
+}
+
+}  // namespace druvo
