@@ -24,8 +24,9 @@ test: deps build build-asan
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Writes a small vault into $(BUILD)/demo-vault with mkvault and runs a few queries over it.
 demo: deps build
-	PYTHONPATH=$(BUILD)/python $(PYTHON) scripts/demo.py
+	PYTHONPATH=$(BUILD)/python $(PYTHON) scripts/demo.py --build $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
