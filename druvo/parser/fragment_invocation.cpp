@@ -62,10 +62,6 @@ std::expected<void, QueryError> refuse_reverse_resolution(bool inside_predicate,
   return {};
 }
 
-QueryError macro_invocation_not_built() {
-  return QueryError::unsupported("macro invocations are not implemented yet");
-}
-
 std::expected<void, QueryError> charge_splice(Parser& parser, const Query& body,
                                               const ParamBinding& binding) {
   return parser.charge_nodes(substituted_size(body, binding));

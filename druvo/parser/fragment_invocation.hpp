@@ -58,9 +58,6 @@ std::expected<void, QueryError> refuse_reverse_resolution(bool inside_predicate,
                                                           std::string_view name,
                                                           const std::vector<Step>& steps);
 
-// Macros are not expanded yet: "macro invocations are not implemented yet".
-QueryError macro_invocation_not_built();
-
 // Draws from the splice budget the size `body` will have once `binding` is substituted.
 std::expected<void, QueryError> charge_splice(Parser& parser, const Query& body,
                                               const ParamBinding& binding);

@@ -136,8 +136,4 @@ std::expected<void, QueryError> parse_fragment_def(Parser& parser) {
   return {};
 }
 
-std::expected<void, QueryError> parse_macro_def(Parser& /*parser*/) {
-  return std::unexpected(QueryError::unsupported("macro definitions are not implemented yet"));
-}
-
 }  // namespace druvo

@@ -17,7 +17,9 @@ namespace druvo {
 // are the parser's params, so "$a" parses as a parameter.
 std::expected<void, QueryError> parse_fragment_def(Parser& parser);
 
-// Not built yet: fails as not yet supported.
+// "macro &name!($a, @rest): body;" ("!" for a data-aware macro). The body is a union with its
+// pipeline, a query over the macro's expansion arbor that produces the expansion text; while it
+// is read, the "$" parameter names are the parser's params (the rest name is not among them).
 std::expected<void, QueryError> parse_macro_def(Parser& parser);
 
 }  // namespace druvo

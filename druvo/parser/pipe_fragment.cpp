@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "druvo/parser/fragment_invocation.hpp"
+#include "druvo/parser/invoke_macro.hpp"
 
 namespace druvo {
 
@@ -126,7 +127,7 @@ std::expected<void, QueryError> invoke_fragment_in_pipe(Parser& parser, std::str
     case FragmentBodyKind::Macro:
       break;
   }
-  return std::unexpected(macro_invocation_not_built());
+  return expand_macro_in_pipe(parser, *invocation, pipe, stages);
 }
 
 std::expected<void, QueryError> check_expression_pipe_splice(Parser& parser, std::string_view pipe,
@@ -171,7 +172,7 @@ std::expected<Expr, QueryError> parse_fragment_operand(Parser& parser) {
     case FragmentBodyKind::Macro:
       break;
   }
-  return std::unexpected(macro_invocation_not_built());
+  return expand_macro_operand(parser, *invocation);
 }
 
 std::expected<Expr, QueryError> fragment_operand(std::string_view name, bool inside_predicate,

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "druvo/parser/fragment_invocation.hpp"
+#include "druvo/parser/invoke_macro.hpp"
 #include "druvo/parser/parse_predicate.hpp"
 #include "druvo/parser/read_branch.hpp"
 
@@ -240,8 +241,13 @@ std::expected<void, QueryError> invoke_fragment_at_branch_head(Parser& parser, Q
                                     " is a predicate fragment; it refines the step before it "
                                     "('/div&" +
                                     name + "') or reads as a condition ('[&" + name + "]')"));
-      case FragmentBodyKind::Macro:
-        return std::unexpected(macro_invocation_not_built());
+      case FragmentBodyKind::Macro: {
+        auto expanded = expand_macro_at_branch_head(parser, *invocation);
+        if (!expanded) return std::unexpected(std::move(expanded.error()));
+        body = std::move(*expanded);
+        repetition = name_repetition(invocation->ref);
+        break;
+      }
     }
   }
   // The reference is read; what follows it is parsed outside the invocation.
@@ -279,8 +285,12 @@ std::expected<std::optional<Projection>, QueryError> splice_fragment_mid_path(
       }
       return std::nullopt;
     }
-    case FragmentBodyKind::Macro:
-      return std::unexpected(macro_invocation_not_built());
+    case FragmentBodyKind::Macro: {
+      auto expanded = expand_macro_at_path(parser, *invocation);
+      if (!expanded) return std::unexpected(std::move(expanded.error()));
+      return splice_query_mid_path(parser, name, std::move(*expanded),
+                                   name_repetition(invocation->ref), steps, in_group_alternative);
+    }
     case FragmentBodyKind::Query:
       break;
   }

@@ -1,0 +1,123 @@
+#include <string>
+#include <utility>
+
+#include "druvo/parser/parse_definition.hpp"
+#include "druvo/parser/parse_union.hpp"
+#include "druvo/parser/word_tests.hpp"
+
+namespace druvo {
+
+namespace {
+
+QueryError fail(std::string message) {
+  return QueryError::parse(std::move(message));
+}
+
+bool is_unquoted_name(const Token* token) {
+  return token != nullptr && token->kind == TokenKind::Name && !token->quoted;
+}
+
+// The operands "$" already introduces, as for "def": "$_", "$ord", "$.x", "$*1", and also "$-"
+// and "$1", which an operand reads before it looks at parameters, so a parameter of that name
+// would never receive its argument.
+bool collides_with_scope_operand(const std::string& name) {
+  if (name == "_" || name == "ord" || name == "ordinal" || name == "-") return true;
+  if (name.starts_with('.') || name.starts_with('*')) return true;
+  return is_all_digits(name);
+}
+
+struct MacroParams {
+  std::vector<std::string> params;
+  std::optional<std::string> rest;
+};
+
+QueryError bad_sigil() {
+  return fail("expected '$name' or a trailing '@rest' parameter");
+}
+
+std::expected<MacroParams, QueryError> parse_macro_params(Parser& parser, bool data_aware) {
+  MacroParams out;
+  parser.advance();  // "("
+  while (true) {
+    const Token* sigil = parser.current();
+    if (sigil == nullptr || (sigil->kind != TokenKind::Dollar && sigil->kind != TokenKind::At)) {
+      return std::unexpected(bad_sigil());
+    }
+    bool is_rest = sigil->kind == TokenKind::At;
+    parser.advance();
+    const Token* name = parser.current();
+    if (!is_unquoted_name(name)) {
+      return std::unexpected(fail("expected a parameter name after its sigil"));
+    }
+    if (collides_with_scope_operand(name->text)) {
+      return std::unexpected(
+          fail("parameter name '" + name->text + "' collides with a capsa-scope operand"));
+    }
+    if (data_aware && name->text == "data") {
+      return std::unexpected(
+          fail("a data-aware macro mounts the dataset as '/data'; pick another parameter name"));
+    }
+    if (is_rest) {
+      out.rest = name->text;
+    } else {
+      out.params.push_back(name->text);
+    }
+    parser.advance();
+    if (!is_rest && parser.at(TokenKind::Comma)) {
+      parser.advance();
+      continue;
+    }
+    if (auto closed = parser.expect(TokenKind::RParen, "')' to close the parameter list");
+        !closed) {
+      return std::unexpected(std::move(closed.error()));
+    }
+    return out;
+  }
+}
+
+}  // namespace
+
+std::expected<void, QueryError> parse_macro_def(Parser& parser) {
+  parser.advance();  // "macro"
+  if (auto amp = parser.expect(TokenKind::Amp, "'&' after 'macro'"); !amp) return amp;
+  const Token* name_token = parser.current();
+  if (!is_unquoted_name(name_token)) {
+    return std::unexpected(fail("expected a macro name after 'macro &'"));
+  }
+  Fragment macro;
+  macro.name = name_token->text;
+  parser.advance();
+  if (parser.at(TokenKind::Bang)) {
+    parser.advance();
+    macro.data_aware = true;
+  }
+  if (lookup_fragment(parser.fragments, macro.name) != nullptr) {
+    return std::unexpected(fail("fragment '&" + macro.name + "' is already defined"));
+  }
+  if (parser.at(TokenKind::LParen)) {
+    auto params = parse_macro_params(parser, macro.data_aware);
+    if (!params) return std::unexpected(std::move(params.error()));
+    macro.params = std::move(params->params);
+    macro.rest = std::move(params->rest);
+  }
+  if (auto colon = parser.expect(TokenKind::Colon, "':' between the macro name and its body");
+      !colon) {
+    return colon;
+  }
+  if (parser.at(TokenKind::Pipe) || parser.at(TokenKind::At)) {
+    return std::unexpected(fail(
+        "a macro body is a query over its expansion arbor; anchor a non-navigating body at the "
+        "root: 'macro &" +
+        macro.name + ": ^ | ...;'"));
+  }
+  parser.params = macro.params;
+  auto body = parse_union(parser);
+  parser.params.clear();
+  if (!body) return std::unexpected(std::move(body.error()));
+  macro.body = FragmentBody::Macro{std::move(*body)};
+  if (auto end = parser.expect(TokenKind::Semi, "';' to end the definition"); !end) return end;
+  parser.fragments.push_back(std::move(macro));
+  return {};
+}
+
+}  // namespace druvo
