@@ -1,0 +1,424 @@
+#include "druvo/unparse/text_edges.hpp"
+
+#include <variant>
+
+#include "druvo/parser/kind_names.hpp"
+#include "druvo/parser/word_tests.hpp"
+#include "druvo/unparse/unparse.hpp"
+
+namespace druvo {
+
+namespace {
+
+// "$" and the first character of what follows it: the two characters a text starts with.
+std::string dollar_head(std::string_view rest) {
+  std::string head = "$";
+  if (!rest.empty()) head += rest.front();
+  return head;
+}
+
+bool steps_end_in_leaf(const std::vector<Step>& steps) {
+  if (steps.empty()) return false;
+  const auto* hop = std::get_if<Step::Hop>(&steps.back().v);
+  return hop != nullptr && hop->leaf;
+}
+
+}  // namespace
+
+bool is_additive(ArithOp op) {
+  return op == ArithOp::Add || op == ArithOp::Sub;
+}
+
+std::string step_text_head(const Step& step) {
+  switch (step.kind()) {
+    case StepKind::Mark:
+      return " .";
+    case StepKind::Group:
+      return "(";
+    case StepKind::Push:
+      return std::get<Step::Push>(step.v).name ? " ." : ".(";
+    case StepKind::Hop: {
+      Axis axis = std::get<Step::Hop>(step.v).axis;
+      if (axis == Axis::Resolve || axis == Axis::ReverseResolve) return "::";
+      return std::string(axis_text(axis));
+    }
+  }
+  return {};
+}
+
+std::string branch_text_head(const Branch& branch) {
+  switch (branch.anchor.kind()) {
+    case AnchorKind::None:
+      break;
+    case AnchorKind::Root:
+      return "^";
+    default:
+      return "(";
+  }
+  if (!branch.steps.empty()) return step_text_head(branch.steps.front());
+  if (!branch.projection) return {};
+  return "::";
+}
+
+const Expr& leftmost_operand(const Expr& expr) {
+  const Expr* current = &expr;
+  while (const auto* arith = std::get_if<Expr::Arith>(&current->v)) {
+    if (!arith->lhs) break;
+    // A left operand of the other level is parenthesized and starts the text itself.
+    if (const auto* inner = std::get_if<Expr::Arith>(&arith->lhs->v);
+        inner != nullptr && is_additive(inner->op) != is_additive(arith->op)) {
+      return *arith->lhs;
+    }
+    current = arith->lhs.get();
+  }
+  return *current;
+}
+
+std::string expr_text_head(const Expr& expr) {
+  const Expr* current = &leftmost_operand(expr);
+  for (;;) {
+    switch (current->kind()) {
+      case ExprKind::Path:
+        return branch_text_head(std::get<Expr::Path>(current->v).branch);
+      case ExprKind::Literal:
+        return unparse_literal(std::get<Expr::Literal>(current->v).value).substr(0, 2);
+      case ExprKind::Arith:
+        // An arithmetic operand that starts a text is in parentheses.
+        return "(";
+      case ExprKind::Neg:
+        return "- ";
+      case ExprKind::Piped: {
+        const auto& piped = std::get<Expr::Piped>(current->v);
+        if (piped_as_call(piped)) {
+          return std::get<Stage::Func>(piped.stages.front().v).name.substr(0, 2);
+        }
+        return "(";
+      }
+      case ExprKind::Parens:
+      case ExprKind::Cond:
+      case ExprKind::Match:
+        return "(";
+      case ExprKind::Recall:
+        return recall_ref_text(std::get<Expr::Recall>(current->v).ref).substr(0, 2);
+      case ExprKind::Topic:
+        return "$_";
+      case ExprKind::Ordinal:
+        return "$o";
+      case ExprKind::Param:
+        return dollar_head(std::get<Expr::Param>(current->v).name);
+      case ExprKind::Capture:
+        return dollar_head(std::to_string(std::get<Expr::Capture>(current->v).group));
+      case ExprKind::Outer:
+        return "$$";
+      case ExprKind::Edge:
+        return "$-";
+      case ExprKind::Capsae:
+        return "@*";
+      case ExprKind::Now:
+        return "no";
+      case ExprKind::Edges:
+        return "@-";
+      case ExprKind::Interp:
+        return "\"";
+      case ExprKind::Context:
+        return "$*";
+    }
+    return {};
+  }
+}
+
+std::string cond_text_head(const Cond& cond) {
+  const Cond* current = &cond;
+  for (;;) {
+    switch (current->kind()) {
+      case CondKind::Or:
+        current = std::get<Cond::Or>(current->v).lhs.get();
+        continue;
+      case CondKind::And: {
+        const Cond& lhs = *std::get<Cond::And>(current->v).lhs;
+        if (lhs.kind() == CondKind::Or) return "(";
+        current = &lhs;
+        continue;
+      }
+      case CondKind::Not:
+        return "!";
+      case CondKind::Compare:
+        return expr_text_head(std::get<Cond::Compare>(current->v).lhs);
+      case CondKind::Test:
+        return expr_text_head(std::get<Cond::Test>(current->v).expr);
+    }
+    return {};
+  }
+}
+
+bool cond_ends_in_leaf(const Cond& cond) {
+  const Cond* current = &cond;
+  for (;;) {
+    switch (current->kind()) {
+      case CondKind::Or: {
+        const Cond& rhs = *std::get<Cond::Or>(current->v).rhs;
+        if (rhs.kind() == CondKind::Or) return false;
+        current = &rhs;
+        continue;
+      }
+      case CondKind::And: {
+        const Cond& rhs = *std::get<Cond::And>(current->v).rhs;
+        if (rhs.kind() == CondKind::Or || rhs.kind() == CondKind::And) return false;
+        current = &rhs;
+        continue;
+      }
+      case CondKind::Not: {
+        const Cond& operand = *std::get<Cond::Not>(current->v).operand;
+        if (operand.kind() == CondKind::Or || operand.kind() == CondKind::And) return false;
+        current = &operand;
+        continue;
+      }
+      case CondKind::Compare:
+        return expr_ends_in_leaf(std::get<Cond::Compare>(current->v).rhs);
+      case CondKind::Test:
+        return expr_ends_in_leaf(std::get<Cond::Test>(current->v).expr);
+    }
+    return false;
+  }
+}
+
+bool branch_ends_in_leaf(const Branch& branch) {
+  return !branch.projection && steps_end_in_leaf(branch.steps);
+}
+
+namespace {
+
+bool steps_end_in_bare_hop(const std::vector<Step>& steps) {
+  if (steps.empty()) return false;
+  const auto* hop = std::get_if<Step::Hop>(&steps.back().v);
+  return hop != nullptr && hop->predicates.empty() && !hop->leaf;
+}
+
+}  // namespace
+
+bool expr_ends_in_bare_hop(const Expr& expr) {
+  const Expr* current = &expr;
+  for (;;) {
+    switch (current->kind()) {
+      case ExprKind::Path: {
+        const Branch& branch = std::get<Expr::Path>(current->v).branch;
+        return !branch.projection && steps_end_in_bare_hop(branch.steps);
+      }
+      case ExprKind::Context: {
+        const auto& context = std::get<Expr::Context>(current->v);
+        return !context.projection && steps_end_in_bare_hop(context.steps);
+      }
+      case ExprKind::Arith: {
+        const auto& rhs = std::get<Expr::Arith>(current->v).rhs;
+        if (!rhs || rhs->kind() == ExprKind::Arith) return false;
+        current = rhs.get();
+        continue;
+      }
+      case ExprKind::Neg: {
+        const auto& operand = std::get<Expr::Neg>(current->v).operand;
+        if (!operand || operand->kind() == ExprKind::Arith) return false;
+        current = operand.get();
+        continue;
+      }
+      case ExprKind::Outer: {
+        const auto& inner = std::get<Expr::Outer>(current->v).inner;
+        if (!inner) return false;
+        current = inner.get();
+        continue;
+      }
+      default:
+        return false;
+    }
+  }
+}
+
+bool expr_ends_in_leaf(const Expr& expr) {
+  const Expr* current = &expr;
+  for (;;) {
+    switch (current->kind()) {
+      case ExprKind::Path:
+        return branch_ends_in_leaf(std::get<Expr::Path>(current->v).branch);
+      case ExprKind::Context: {
+        const auto& context = std::get<Expr::Context>(current->v);
+        return !context.projection && steps_end_in_leaf(context.steps);
+      }
+      case ExprKind::Arith: {
+        const auto& rhs = std::get<Expr::Arith>(current->v).rhs;
+        // An arithmetic right operand is parenthesized.
+        if (!rhs || rhs->kind() == ExprKind::Arith) return false;
+        current = rhs.get();
+        continue;
+      }
+      case ExprKind::Neg: {
+        const auto& operand = std::get<Expr::Neg>(current->v).operand;
+        if (!operand || operand->kind() == ExprKind::Arith) return false;
+        current = operand.get();
+        continue;
+      }
+      case ExprKind::Outer: {
+        const auto& inner = std::get<Expr::Outer>(current->v).inner;
+        if (!inner) return false;
+        current = inner.get();
+        continue;
+      }
+      default:
+        return false;
+    }
+  }
+}
+
+bool starts_with_operator(std::string_view head) {
+  return !head.empty() && (head[0] == '/' || head[0] == '\\' || head[0] == '>' || head[0] == '<' ||
+                           head == "->" || head == "--");
+}
+
+bool piped_as_call(const Expr::Piped& piped) {
+  if (piped.stages.size() != 1 || !piped.inner || !expr_ends_in_leaf(*piped.inner)) return false;
+  const auto* func = std::get_if<Stage::Func>(&piped.stages.front().v);
+  return func != nullptr && !func->name.empty() &&
+         !(func->name[0] >= '0' && func->name[0] <= '9') && func->name != "now" &&
+         is_word(func->name);
+}
+
+bool expr_opens_like_navigation(const Expr& expr) {
+  const Expr& first = leftmost_operand(expr);
+  switch (first.kind()) {
+    case ExprKind::Path: {
+      const Branch& branch = std::get<Expr::Path>(first.v).branch;
+      if (branch.anchor.kind() != AnchorKind::None) return branch.anchor.kind() != AnchorKind::Root;
+      if (branch.steps.empty()) return false;
+      const auto* group = std::get_if<Step::Group>(&branch.steps.front().v);
+      if (group == nullptr || group->alts.empty() || group->alts.front().empty()) return false;
+      return starts_with_operator(step_text_head(group->alts.front().front()));
+    }
+    case ExprKind::Arith:
+      // Parenthesized: "(" and the text of the left operand.
+      return starts_with_operator(expr_text_head(first));
+    case ExprKind::Piped: {
+      const auto& piped = std::get<Expr::Piped>(first.v);
+      if (piped_as_call(piped) || !piped.inner) return false;
+      // A condition as the subject goes without its parentheses when it starts like
+      // navigation.
+      if (const auto* parens = std::get_if<Expr::Parens>(&piped.inner->v)) {
+        return starts_with_operator(cond_text_head(*parens->cond));
+      }
+      return starts_with_operator(expr_text_head(*piped.inner));
+    }
+    case ExprKind::Parens:
+      return starts_with_operator(cond_text_head(*std::get<Expr::Parens>(first.v).cond));
+    case ExprKind::Cond:
+      return starts_with_operator(cond_text_head(*std::get<Expr::Cond>(first.v).cond));
+    case ExprKind::Match: {
+      const auto& subject = std::get<Expr::Match>(first.v).subject;
+      return subject && starts_with_operator(expr_text_head(*subject));
+    }
+    default:
+      return false;
+  }
+}
+
+bool stage_starts_with_bar(const Stage& stage) {
+  switch (stage.kind()) {
+    case StageKind::Agg:
+    case StageKind::Select:
+    case StageKind::Map:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool reads_as_index(const Cond& cond) {
+  const auto* test = std::get_if<Cond::Test>(&cond.v);
+  if (test == nullptr) return false;
+  const auto* literal = std::get_if<Expr::Literal>(&test->expr.v);
+  if (literal == nullptr || !(literal->value.is_int() || literal->value.is_float())) return false;
+  std::string text = unparse_literal(literal->value);
+  std::string_view digits(text);
+  if (digits.starts_with("-")) digits.remove_prefix(1);
+  return !digits.empty() && is_all_digits(digits);
+}
+
+bool opens_with_navigation(const Expr& expr) {
+  const Expr& first = leftmost_operand(expr);
+  const auto* path = std::get_if<Expr::Path>(&first.v);
+  if (path == nullptr) return false;
+  return &first != &expr || path->branch.projection.has_value() ||
+         path->branch.anchor.kind() != AnchorKind::None;
+}
+
+bool starts_like_navigation(const Cond& cond) {
+  // The expression the text starts with: the left side down the chain, unless a "!" or a
+  // parenthesized "or" comes first.
+  const Cond* current = &cond;
+  const Expr* first = nullptr;
+  while (first == nullptr) {
+    switch (current->kind()) {
+      case CondKind::Or:
+        current = std::get<Cond::Or>(current->v).lhs.get();
+        continue;
+      case CondKind::And: {
+        const Cond* lhs = std::get<Cond::And>(current->v).lhs.get();
+        if (lhs->kind() == CondKind::Or) return false;
+        current = lhs;
+        continue;
+      }
+      case CondKind::Not:
+        return false;
+      case CondKind::Compare:
+        first = &std::get<Cond::Compare>(current->v).lhs;
+        break;
+      case CondKind::Test:
+        first = &std::get<Cond::Test>(current->v).expr;
+        break;
+    }
+  }
+  const auto* path = std::get_if<Expr::Path>(&leftmost_operand(*first).v);
+  return path != nullptr && path->branch.anchor.kind() == AnchorKind::None &&
+         !path->branch.steps.empty();
+}
+
+bool ends_like_trait_filter_start(const Cond& cond) {
+  const Cond* current = &cond;
+  for (;;) {
+    switch (current->kind()) {
+      case CondKind::Or: {
+        const Cond& rhs = *std::get<Cond::Or>(current->v).rhs;
+        if (rhs.kind() == CondKind::Or) return false;
+        current = &rhs;
+        continue;
+      }
+      case CondKind::And: {
+        const Cond& rhs = *std::get<Cond::And>(current->v).rhs;
+        if (rhs.kind() == CondKind::Or || rhs.kind() == CondKind::And) return false;
+        current = &rhs;
+        continue;
+      }
+      case CondKind::Not: {
+        const Cond& operand = *std::get<Cond::Not>(current->v).operand;
+        if (operand.kind() == CondKind::Or || operand.kind() == CondKind::And) return false;
+        current = &operand;
+        continue;
+      }
+      case CondKind::Test:
+        return false;
+      case CondKind::Compare: {
+        const auto& compare = std::get<Cond::Compare>(current->v);
+        if (compare.op != CmpOp::Lt || compare.rhs.kind() != ExprKind::Literal) return false;
+        return expr_ends_in_bare_hop(compare.lhs);
+      }
+    }
+    return false;
+  }
+}
+
+bool blank_between_steps(char last, std::string_view next_head) {
+  if (next_head.empty()) return false;
+  char first = next_head[0];
+  // A trait filter's ">" and a sibling operator would read as ">>"; a name ending in "-"
+  // would give "--" or "->"; a name ending in "." before "(" loses its dot.
+  return (last == '>' && first == '>') || (last == '-' && (first == '-' || first == '>')) ||
+         (last == '.' && first == '(');
+}
+
+}  // namespace druvo
