@@ -159,12 +159,44 @@ bool magnitude_at_least_one(const char* p, const char* end) noexcept {
 // An iterative reader: open arrays and objects are frames on a fixed stack, and the items and
 // members of all open containers wait on two shared stacks until their container closes and takes
 // them in one exactly sized move.
+// The two stacks, kept per thread from one document to the next: the model parses tens of
+// thousands of small bodies in a row, and two fresh blocks of some kilobytes for each came to a
+// good part of the parse. A reader that finds them in use (a parse within a parse) has its own.
+struct Stacks {
+  std::vector<Value> items;
+  std::vector<Member> members;
+  bool in_use = false;
+};
+
+// Stacks grown past this by one large document are let go rather than held for the thread's life.
+constexpr std::size_t kKeptStackCapacity = 1024;
+
+Stacks& thread_stacks() {
+  thread_local Stacks stacks;
+  return stacks;
+}
+
 class Reader {
  public:
   explicit Reader(std::string_view text)
-      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
+      : begin_(text.data()),
+        p_(text.data()),
+        end_(text.data() + text.size()),
+        stacks_(thread_stacks().in_use ? own_stacks_ : thread_stacks()),
+        items_(stacks_.items),
+        members_(stacks_.members) {
+    stacks_.in_use = true;
     items_.reserve(64);
     members_.reserve(64);
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  ~Reader() {
+    items_.clear();
+    members_.clear();
+    if (items_.capacity() > kKeptStackCapacity) std::vector<Value>().swap(items_);
+    if (members_.capacity() > kKeptStackCapacity) std::vector<Member>().swap(members_);
+    stacks_.in_use = false;
   }
 
   std::expected<Value, ParseError> run() {
@@ -473,8 +505,10 @@ class Reader {
   const char* end_;
   const char* error_message_ = "";
   const char* error_at_ = nullptr;
-  std::vector<Value> items_;
-  std::vector<Member> members_;
+  Stacks own_stacks_;  // declared before stacks_, which may refer to it
+  Stacks& stacks_;
+  std::vector<Value>& items_;
+  std::vector<Member>& members_;
   Frame frames_[kMaxNesting];
   std::size_t depth_ = 0;
 };

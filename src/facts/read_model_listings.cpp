@@ -1,5 +1,8 @@
 #include "src/facts/read_model_listings.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string_view>
 #include <utility>
 
@@ -27,19 +30,37 @@ std::expected<T, AppError> from_vault(std::expected<T, vault::cartulor::VaultErr
 
 }  // namespace
 
+// The fact kinds of the listings, each read once.
+constexpr std::array<std::string_view, 15> kListedKinds = {
+    "kiv/id",       "kiv/jot",         "jot/index",      "kiv/applied",   "obsidian/index",
+    "kiv/profile",  "kiv/counter",     "kiv/attachment", "core/mime",     "kiv/space",
+    "kiv/template", "kiv/saved-query", "kiv/extraction", "core/blob-ref", "kiv/vault"};
+
 std::expected<ModelListings, AppError> read_model_listings(
     const vault::cartulor::VaultReads& view) {
   ModelListings listings;
   std::optional<AppError> failure;
+  // The order is part of the contract: it decides which failure a broken vault reports.
+  if (!take(from_vault(view.paths_with_prefix(std::nullopt)), listings.paths, failure)) {
+    return std::unexpected(std::move(*failure));
+  }
+  // One pass over the facts where the view offers it, each listing built from its kind's rows
+  // with the errors it would report itself; otherwise one read per listing.
+  auto rows = view.fact_rows_of_kinds(kListedKinds);
+  const auto rows_of = [&](std::string_view kind) {
+    const auto position = std::find(kListedKinds.begin(), kListedKinds.end(), kind);
+    return std::move((*rows)[static_cast<std::size_t>(position - kListedKinds.begin())]);
+  };
   const auto latest = [&](std::string_view kind, std::vector<vault::cartulor::Fact>& into) {
-    return take(read_latest_facts(view, kind), into, failure);
+    if (!rows) return take(read_latest_facts(view, kind), into, failure);
+    return take(from_vault(vault::cartulor::latest_facts_from_rows(kind, rows_of(kind))), into,
+                failure);
   };
   const auto every = [&](std::string_view kind, std::vector<vault::cartulor::IndexedFact>& into) {
-    return take(read_all_facts(view, kind), into, failure);
+    if (!rows) return take(read_all_facts(view, kind), into, failure);
+    return take(from_vault(vault::cartulor::facts_from_rows(kind, rows_of(kind))), into, failure);
   };
-  // The order is part of the contract: it decides which failure a broken vault reports.
   const bool complete =
-      take(from_vault(view.paths_with_prefix(std::nullopt)), listings.paths, failure) &&
       latest("kiv/id", listings.idents) && latest("kiv/jot", listings.births) &&
       latest("jot/index", listings.parsed_indexes) &&
       latest("kiv/applied", listings.applied_overlays) &&

@@ -1,5 +1,7 @@
 #include "vault/cartulor/index/index_readers.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "vault/cartulor/index/fact_from_row.hpp"
@@ -65,6 +67,52 @@ std::expected<Fact, VaultError> fact_columns(const Statement& row) {
   return fact_from_row(*entry, *kind, *body);
 }
 
+// For each entry its fact of `kind` with the greatest seq, by entry id text, as one grouped
+// join. Kept for rows whose columns are not all text, where its order decides which error wins.
+std::expected<std::vector<Fact>, VaultError> latest_facts_by_join(Connection& db,
+                                                                  std::string_view kind) {
+  auto statement = prepared(db,
+                            "SELECT f.entry_id, f.kind, f.body FROM facts f\n"
+                            "         JOIN (SELECT entry_id, MAX(seq) AS mseq FROM facts\n"
+                            "               WHERE kind = ?1 GROUP BY entry_id) m\n"
+                            "           ON f.entry_id = m.entry_id AND f.seq = m.mseq\n"
+                            "         ORDER BY f.entry_id",
+                            {kind});
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  std::vector<Fact> facts;
+  auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
+    auto fact = fact_columns(row);
+    if (!fact) return std::unexpected(std::move(fact.error()));
+    facts.push_back(std::move(*fact));
+    return {};
+  });
+  if (!done) return std::unexpected(std::move(done.error()));
+  return facts;
+}
+
+// Every row of `kind` in seq order, through idx_facts_kind; none when an entry id or a body is
+// not text.
+std::expected<std::optional<std::vector<FactRow>>, VaultError> text_rows_of_kind(
+    Connection& db, std::string_view kind) {
+  auto statement = prepared(db,
+                            "SELECT entry_id, body FROM facts\n"
+                            "         WHERE kind = ?1 ORDER BY seq",
+                            {kind});
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  std::vector<FactRow> rows;
+  for (;;) {
+    auto row = from_sqlite(statement->step());
+    if (!row) return std::unexpected(std::move(row.error()));
+    if (!*row) return std::optional<std::vector<FactRow>>{std::move(rows)};
+    if (statement->column_type(0) != platform::sqlite::ColumnType::Text ||
+        statement->column_type(1) != platform::sqlite::ColumnType::Text) {
+      return std::optional<std::vector<FactRow>>{};
+    }
+    rows.push_back(
+        {std::string(statement->column_text(0)), std::string(statement->column_text(1)), 0});
+  }
+}
+
 }  // namespace
 
 std::expected<bool, VaultError> index_entry_exists(Connection& db, std::string_view entry_id) {
@@ -97,22 +145,78 @@ std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(Co
 
 std::expected<std::vector<Fact>, VaultError> index_latest_facts_of_kind(Connection& db,
                                                                         std::string_view kind) {
+  // The newest fact per entry is picked here from one pass over the kind's rows: the grouped
+  // join that says the same in SQL has the engine look every row up again and sort every body
+  // through temporary b-trees, several times the cost of reading the rows.
+  auto read = text_rows_of_kind(db, kind);
+  if (!read) return std::unexpected(std::move(read.error()));
+  // A column of another class fails the read; the join's order decides which row reports it.
+  if (!*read) return latest_facts_by_join(db, kind);
+  return latest_facts_from_rows(kind, std::move(**read));
+}
+
+std::expected<std::optional<std::vector<std::vector<FactRow>>>, VaultError>
+index_fact_rows_of_kinds(Connection& db, std::span<const std::string_view> kinds) {
+  using Grouped = std::vector<std::vector<FactRow>>;
+  using platform::sqlite::ColumnType;
+  // One scan of the table in seq order reads each row where it lies; going through
+  // idx_facts_kind kind by kind costs a lookup in the table for every row.
   auto statement = prepared(db,
-                            "SELECT f.entry_id, f.kind, f.body FROM facts f\n"
-                            "         JOIN (SELECT entry_id, MAX(seq) AS mseq FROM facts\n"
-                            "               WHERE kind = ?1 GROUP BY entry_id) m\n"
-                            "           ON f.entry_id = m.entry_id AND f.seq = m.mseq\n"
-                            "         ORDER BY f.entry_id",
-                            {kind});
+                            "SELECT entry_id, kind, body, state_ns FROM facts\n"
+                            "         ORDER BY seq",
+                            {});
   if (!statement) return std::unexpected(std::move(statement.error()));
+  Grouped grouped(kinds.size());
+  for (;;) {
+    auto row = from_sqlite(statement->step());
+    if (!row) return std::unexpected(std::move(row.error()));
+    if (!*row) return std::optional<Grouped>{std::move(grouped)};
+    // A kind that is not text never equals the kind a reader binds.
+    if (statement->column_type(1) != ColumnType::Text) continue;
+    const std::string_view kind = statement->column_text(1);
+    const auto wanted = std::find(kinds.begin(), kinds.end(), kind);
+    if (wanted == kinds.end()) continue;
+    if (statement->column_type(0) != ColumnType::Text ||
+        statement->column_type(2) != ColumnType::Text ||
+        statement->column_type(3) != ColumnType::Integer) {
+      return std::optional<Grouped>{};
+    }
+    grouped[static_cast<std::size_t>(wanted - kinds.begin())].push_back(
+        {std::string(statement->column_text(0)), std::string(statement->column_text(2)),
+         statement->column_int64(3)});
+  }
+}
+
+std::expected<std::vector<Fact>, VaultError> latest_facts_from_rows(std::string_view kind,
+                                                                    std::vector<FactRow> rows) {
+  // By entry id text (the engine's binary collation is byte order, as std::string compares), a
+  // run of one entry in seq order; the last of each run is the entry's newest fact.
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const int by_entry = rows[a].entry_id.compare(rows[b].entry_id);
+    return by_entry != 0 ? by_entry < 0 : a < b;
+  });
   std::vector<Fact> facts;
-  auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
-    auto fact = fact_columns(row);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + 1 < order.size() && rows[order[i]].entry_id == rows[order[i + 1]].entry_id) continue;
+    const FactRow& row = rows[order[i]];
+    auto fact = fact_from_row(row.entry_id, kind, row.body);
     if (!fact) return std::unexpected(std::move(fact.error()));
     facts.push_back(std::move(*fact));
-    return {};
-  });
-  if (!done) return std::unexpected(std::move(done.error()));
+  }
+  return facts;
+}
+
+std::expected<std::vector<IndexedFact>, VaultError> facts_from_rows(std::string_view kind,
+                                                                    std::vector<FactRow> rows) {
+  std::vector<IndexedFact> facts;
+  facts.reserve(rows.size());
+  for (const FactRow& row : rows) {
+    auto fact = fact_from_row(row.entry_id, kind, row.body);
+    if (!fact) return std::unexpected(std::move(fact.error()));
+    facts.push_back({std::move(*fact), row.state_ns});
+  }
   return facts;
 }
 

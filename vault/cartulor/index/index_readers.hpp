@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,13 @@ struct ContentRow {
   bool operator==(const ContentRow&) const = default;
 };
 
+// One row of facts as stored, of a kind known to the caller.
+struct FactRow {
+  std::string entry_id;
+  std::string body;
+  std::int64_t state_ns = 0;
+};
+
 std::expected<bool, VaultError> index_entry_exists(platform::sqlite::Connection& db,
                                                    std::string_view entry_id);
 
@@ -53,6 +61,19 @@ std::expected<std::vector<Fact>, VaultError> index_latest_facts_of_kind(
 // Every fact of `kind` in indexing order, which is chain order.
 std::expected<std::vector<IndexedFact>, VaultError> index_facts_of_kind(
     platform::sqlite::Connection& db, std::string_view kind);
+
+// The rows of each of `kinds` (at the same positions) in seq order, from one pass over facts; the
+// two functions below turn them into what the two readers above give. None when a row of one of
+// the kinds holds an entry id or a body that is not text or a state time that is not an integer:
+// the readers themselves then report what they report for such a row.
+std::expected<std::optional<std::vector<std::vector<FactRow>>>, VaultError>
+index_fact_rows_of_kinds(platform::sqlite::Connection& db, std::span<const std::string_view> kinds);
+// As index_latest_facts_of_kind, from the kind's rows in seq order.
+std::expected<std::vector<Fact>, VaultError> latest_facts_from_rows(std::string_view kind,
+                                                                    std::vector<FactRow> rows);
+// As index_facts_of_kind, from the kind's rows in seq order.
+std::expected<std::vector<IndexedFact>, VaultError> facts_from_rows(std::string_view kind,
+                                                                    std::vector<FactRow> rows);
 
 // None when the entry has no row or only a MIME type.
 std::expected<std::optional<std::string>, VaultError> index_content_hash(

@@ -46,6 +46,16 @@ std::expected<std::vector<IndexedFact>, VaultError> facts_of_kind(platform::sqli
   return index_facts_of_kind(db, kind);
 }
 
+std::optional<std::vector<std::vector<FactRow>>> fact_rows_of_kinds(
+    platform::sqlite::Connection& db, std::span<const std::string_view> kinds) {
+  for (const std::string_view kind : kinds) {
+    if (!validate_kind(kind)) return std::nullopt;
+  }
+  auto rows = index_fact_rows_of_kinds(db, kinds);
+  if (!rows) return std::nullopt;
+  return std::move(*rows);
+}
+
 std::expected<std::vector<PathEntry>, VaultError> paths_with_prefix(
     platform::sqlite::Connection& db, std::optional<std::string_view> prefix) {
   if (!prefix || prefix->empty()) return index_paths_with_prefix(db, "");

@@ -49,6 +49,11 @@ std::expected<std::vector<IndexedFact>, VaultError> Snapshot::facts_of_kind(
   return cartulor::facts_of_kind(index_, kind);
 }
 
+std::optional<std::vector<std::vector<FactRow>>> Snapshot::fact_rows_of_kinds(
+    std::span<const std::string_view> kinds) const {
+  return cartulor::fact_rows_of_kinds(index_, kinds);
+}
+
 std::expected<std::vector<PathEntry>, VaultError> Snapshot::paths_with_prefix(
     std::optional<std::string_view> prefix) const {
   return cartulor::paths_with_prefix(index_, prefix);

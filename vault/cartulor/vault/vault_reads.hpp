@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,15 @@ class VaultReads {
   // Paths as stored, ordered by path; a given prefix is looked up in NFC, none lists all.
   virtual std::expected<std::vector<PathEntry>, VaultError> paths_with_prefix(
       std::optional<std::string_view> prefix) const = 0;
+  // The stored rows of each of `kinds` from one pass over the index, which the two listings above
+  // can then be built from (latest_facts_from_rows, facts_from_rows). None where one pass cannot
+  // stand in for the listings (an invalid kind, a failed read, a row of an unexpected class), and
+  // by default: the caller then asks for each listing by itself.
+  virtual std::optional<std::vector<std::vector<FactRow>>> fact_rows_of_kinds(
+      std::span<const std::string_view> kinds) const {
+    (void)kinds;
+    return std::nullopt;
+  }
   // The bytes of the current content blob of the entry named by an id or a vault path.
   virtual std::expected<std::string, VaultError> content_of_entry(
       std::string_view entry_or_path) const = 0;
