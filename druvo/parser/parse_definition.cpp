@@ -18,19 +18,6 @@ QueryError fail(std::string message) {
   return QueryError::parse(std::move(message));
 }
 
-bool is_unquoted_name(const Token* token) {
-  return token != nullptr && token->kind == TokenKind::Name && !token->quoted;
-}
-
-// "$" already introduces these in an operand, and an operand reads them before it looks at
-// parameters: "$1" is a capture and "$-" the arrived edge, so a parameter of that name would
-// never receive its argument.
-bool collides_with_scope_operand(const std::string& name) {
-  if (name == "_" || name == "ord" || name == "ordinal" || name == "-") return true;
-  if (name.starts_with('.') || name.starts_with('*')) return true;
-  return is_all_digits(name);
-}
-
 std::expected<std::vector<std::string>, QueryError> parse_parameter_list(Parser& parser) {
   std::vector<std::string> params;
   parser.advance();  // "("

@@ -13,19 +13,6 @@ QueryError fail(std::string message) {
   return QueryError::parse(std::move(message));
 }
 
-bool is_unquoted_name(const Token* token) {
-  return token != nullptr && token->kind == TokenKind::Name && !token->quoted;
-}
-
-// The operands "$" already introduces, as for "def": "$_", "$ord", "$.x", "$*1", and also "$-"
-// and "$1", which an operand reads before it looks at parameters, so a parameter of that name
-// would never receive its argument.
-bool collides_with_scope_operand(const std::string& name) {
-  if (name == "_" || name == "ord" || name == "ordinal" || name == "-") return true;
-  if (name.starts_with('.') || name.starts_with('*')) return true;
-  return is_all_digits(name);
-}
-
 struct MacroParams {
   std::vector<std::string> params;
   std::optional<std::string> rest;

@@ -68,4 +68,14 @@ bool is_locale_tag(std::string_view text) {
   }
 }
 
+bool is_unquoted_name(const Token* token) {
+  return token != nullptr && token->kind == TokenKind::Name && !token->quoted;
+}
+
+bool collides_with_scope_operand(std::string_view name) {
+  if (name == "_" || name == "ord" || name == "ordinal" || name == "-") return true;
+  if (name.starts_with('.') || name.starts_with('*')) return true;
+  return is_all_digits(name);
+}
+
 }  // namespace druvo

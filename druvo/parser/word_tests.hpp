@@ -23,4 +23,12 @@ bool is_mode_stage_name(std::string_view text);
 // or digits; no part may be empty.
 bool is_locale_tag(std::string_view text);
 
+// A name token written without quotes.
+bool is_unquoted_name(const Token* token);
+
+// A fragment or macro parameter name that "$" already introduces in an operand ("$_", "$ord",
+// "$.x", "$*1"), or that an operand reads before it looks at parameters ("$-" the arrived edge,
+// "$1" a capture), so a parameter of that name would never receive its argument.
+bool collides_with_scope_operand(std::string_view name);
+
 }  // namespace druvo

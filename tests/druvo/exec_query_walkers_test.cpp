@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
+
+#include "tests/druvo/small_stack.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,8 @@
 
 namespace druvo {
 namespace {
+
+using ::druvo::testing::on_small_stack;
 
 Query parse(const std::string& text) {
   auto tokens = tokenize(text);
@@ -57,28 +60,6 @@ Stage last_stage(const std::string& text) {
     return Stage{};
   }
   return query.pipeline.back();
-}
-
-// Runs `work` on a thread with a small stack, so a walk that recursed once per level of a deep
-// tree would overflow it.
-void on_small_stack(const std::function<void()>& work) {
-#if defined(__SANITIZE_ADDRESS__)
-  const std::size_t stack_size = std::size_t{4} << 20;
-#else
-  const std::size_t stack_size = std::size_t{1} << 20;
-#endif
-  pthread_attr_t attributes;
-  ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, stack_size), 0);
-  pthread_t thread;
-  auto run = [](void* argument) -> void* {
-    (*static_cast<const std::function<void()>*>(argument))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)),
-            0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
 }
 
 struct QueryCase {

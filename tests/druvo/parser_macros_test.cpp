@@ -3,7 +3,8 @@
 // expansions.
 
 #include <gtest/gtest.h>
-#include <pthread.h>
+
+#include "tests/druvo/small_stack.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -17,6 +18,8 @@
 
 namespace druvo {
 namespace {
+
+using ::druvo::testing::on_small_stack;
 
 using testing::TestArbor;
 
@@ -295,28 +298,6 @@ TEST(ParseMacros, OnlyAShellAllowingDatasetLetsABodyNameSh) {
             "not yet supported: the sh(...) stage runs external commands; pass --allow-shell");
   data.allow_shell(true);
   EXPECT_EQ(parsed(text, &data), parsed("/x"));
-}
-
-// Runs `work` on a thread with a small stack (1 MiB; more under the address sanitizer, whose
-// frames are larger), so a parse whose depth is not bounded would overflow it.
-void on_small_stack(const std::function<void()>& work) {
-#if defined(__SANITIZE_ADDRESS__)
-  const std::size_t stack_size = std::size_t{4} << 20;
-#else
-  const std::size_t stack_size = std::size_t{1} << 20;
-#endif
-  pthread_attr_t attributes;
-  ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, stack_size), 0);
-  pthread_t thread;
-  auto run = [](void* argument) -> void* {
-    (*static_cast<const std::function<void()>*>(argument))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)),
-            0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
 }
 
 // m0 expands to "/x", and every later one to an invocation of the one before, so invoking the
