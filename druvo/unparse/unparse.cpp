@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "druvo/parser/kind_names.hpp"
-#include "druvo/unparse/piece_text.hpp"
 #include "druvo/unparse/query_layout.hpp"
 #include "druvo/unparse/quote_name.hpp"
+#include "druvo/unparse/syntax_bits.hpp"
 #include "druvo/unparse/text_edges.hpp"
 #include "druvo/value/value_text.hpp"
 

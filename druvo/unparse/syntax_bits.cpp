@@ -1,4 +1,4 @@
-#include "druvo/unparse/piece_text.hpp"
+#include "druvo/unparse/syntax_bits.hpp"
 
 #include <string_view>
 
