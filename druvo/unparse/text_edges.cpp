@@ -196,75 +196,58 @@ bool steps_end_in_bare_hop(const std::vector<Step>& steps) {
 
 }  // namespace
 
-bool expr_ends_in_bare_hop(const Expr& expr) {
+namespace {
+
+// The path or context expression whose text ends the expression's text: the right operand of
+// an arithmetic expression (unless that is itself arithmetic, which is parenthesized), the
+// operand of a negation or of "$$"; none when the text ends in anything else.
+const Expr* trailing_path(const Expr& expr) {
   const Expr* current = &expr;
   for (;;) {
+    const Expr* next = nullptr;
     switch (current->kind()) {
-      case ExprKind::Path: {
-        const Branch& branch = std::get<Expr::Path>(current->v).branch;
-        return !branch.projection && steps_end_in_bare_hop(branch.steps);
-      }
-      case ExprKind::Context: {
-        const auto& context = std::get<Expr::Context>(current->v);
-        return !context.projection && steps_end_in_bare_hop(context.steps);
-      }
-      case ExprKind::Arith: {
-        const auto& rhs = std::get<Expr::Arith>(current->v).rhs;
-        if (!rhs || rhs->kind() == ExprKind::Arith) return false;
-        current = rhs.get();
+      case ExprKind::Path:
+      case ExprKind::Context:
+        return current;
+      case ExprKind::Arith:
+        next = std::get<Expr::Arith>(current->v).rhs.get();
+        break;
+      case ExprKind::Neg:
+        next = std::get<Expr::Neg>(current->v).operand.get();
+        break;
+      case ExprKind::Outer:
+        next = std::get<Expr::Outer>(current->v).inner.get();
+        if (next == nullptr) return nullptr;
+        current = next;
         continue;
-      }
-      case ExprKind::Neg: {
-        const auto& operand = std::get<Expr::Neg>(current->v).operand;
-        if (!operand || operand->kind() == ExprKind::Arith) return false;
-        current = operand.get();
-        continue;
-      }
-      case ExprKind::Outer: {
-        const auto& inner = std::get<Expr::Outer>(current->v).inner;
-        if (!inner) return false;
-        current = inner.get();
-        continue;
-      }
       default:
-        return false;
+        return nullptr;
     }
+    if (next == nullptr || next->kind() == ExprKind::Arith) return nullptr;
+    current = next;
   }
 }
 
-bool expr_ends_in_leaf(const Expr& expr) {
-  const Expr* current = &expr;
-  for (;;) {
-    switch (current->kind()) {
-      case ExprKind::Path:
-        return branch_ends_in_leaf(std::get<Expr::Path>(current->v).branch);
-      case ExprKind::Context: {
-        const auto& context = std::get<Expr::Context>(current->v);
-        return !context.projection && steps_end_in_leaf(context.steps);
-      }
-      case ExprKind::Arith: {
-        const auto& rhs = std::get<Expr::Arith>(current->v).rhs;
-        // An arithmetic right operand is parenthesized.
-        if (!rhs || rhs->kind() == ExprKind::Arith) return false;
-        current = rhs.get();
-        continue;
-      }
-      case ExprKind::Neg: {
-        const auto& operand = std::get<Expr::Neg>(current->v).operand;
-        if (!operand || operand->kind() == ExprKind::Arith) return false;
-        current = operand.get();
-        continue;
-      }
-      case ExprKind::Outer: {
-        const auto& inner = std::get<Expr::Outer>(current->v).inner;
-        if (!inner) return false;
-        current = inner.get();
-        continue;
-      }
-      default:
-        return false;
-    }
+}  // namespace
+
+bool expr_ends_in_bare_hop(const Expr& expr) {
+  const Expr* tail = trailing_path(expr);
+  if (tail == nullptr) return false;
+  if (const auto* path = std::get_if<Expr::Path>(&tail->v)) {
+    return !path->branch.projection && steps_end_in_bare_hop(path->branch.steps);
   }
+  const auto& context = std::get<Expr::Context>(tail->v);
+  return !context.projection && steps_end_in_bare_hop(context.steps);
+}
+
+bool expr_ends_in_leaf(const Expr& expr) {
+  const Expr* tail = trailing_path(expr);
+  if (tail == nullptr) return false;
+  if (const auto* path = std::get_if<Expr::Path>(&tail->v)) {
+    return branch_ends_in_leaf(path->branch);
+  }
+  const auto& context = std::get<Expr::Context>(tail->v);
+  return !context.projection && steps_end_in_leaf(context.steps);
 }
 
 bool starts_with_operator(std::string_view head) {
