@@ -1,8 +1,7 @@
 #include "vault/hordel/hash.hpp"
 
-#include <cstring>
-
 #include "platform/blake3/blake3.hpp"
+#include "vault/hordel/mix_bytes.hpp"
 
 namespace vault::hordel {
 
@@ -52,8 +51,6 @@ std::string Hash::to_hex() const {
 
 std::size_t std::hash<vault::hordel::Hash>::operator()(
     const vault::hordel::Hash& hash) const noexcept {
-  // The digest is already uniform; its first bytes make a good bucket index.
-  std::size_t value = 0;
-  std::memcpy(&value, hash.bytes.data(), sizeof value);
-  return value;
+  // Hashes also reach tables from index rows and state texts, not only from digests computed here.
+  return vault::hordel::mix_bytes(hash.bytes);
 }

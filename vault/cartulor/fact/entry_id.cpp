@@ -1,6 +1,6 @@
 #include "vault/cartulor/fact/entry_id.hpp"
 
-#include <cstring>
+#include "vault/hordel/mix_bytes.hpp"
 
 namespace vault::cartulor {
 
@@ -61,8 +61,5 @@ std::expected<EntryId, VaultError> parse_entry_id(std::string_view text) {
 
 std::size_t std::hash<vault::cartulor::EntryId>::operator()(
     const vault::cartulor::EntryId& id) const noexcept {
-  // A v7 UUID starts with a millisecond timestamp: its random tail makes the better bucket index.
-  std::size_t value = 0;
-  std::memcpy(&value, id.bytes.data() + 8, sizeof value);
-  return value;
+  return vault::hordel::mix_bytes(id.bytes);
 }
