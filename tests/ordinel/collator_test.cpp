@@ -135,7 +135,10 @@ TEST(CollatorCompare, WeightedTailorings) {
                                      {"zz", "źa", -1},
                                      {"źz", "ża", -1},
                                      {"Ż", "ż", 0}});
-  // hu digraphs in every case combination, tie groups at the second level.
+  // hu digraphs in every case combination, tie groups at the second level. A letter that
+  // decomposes into a digraph's second letter and a mark reads as the digraph followed by the
+  // mark (gÿ is gy with a diaeresis); one that decomposes into the first letter does not, since
+  // its mark stands between the two (ñy is ñ then y, as ICU has it).
   expect_orders(collator_for("hu"), {{"gz", "gya", -1},
                                      {"gyz", "ha", -1},
                                      {"GYA", "gya", 0},
@@ -145,7 +148,9 @@ TEST(CollatorCompare, WeightedTailorings) {
                                      {"ö", "ő", -1},
                                      {"őz", "pa", -1},
                                      {"ñy", "nyz", -1},
-                                     {"nz", "ñya", -1}});
+                                     {"nz", "ñya", 1},
+                                     {"gza", "gÿa", -1},
+                                     {"gÿa", "gyb", -1}});
   // sh: dž, lj, nj are letters; the digraph characters weigh like them.
   expect_orders(collator_for("sh"), {{"dz", "dža", -1},
                                      {"džz", "đa", -1},

@@ -28,7 +28,7 @@ TEST(LocaleRegistry, ListsEveryCodeAndFileOnce) {
     }
   }
   EXPECT_EQ(unsupported, 10);
-  EXPECT_EQ(root, 21);
+  EXPECT_EQ(root, 19);
 
   const auto files = tailoring_files();
   ASSERT_EQ(files.size(), 100u);
@@ -41,7 +41,7 @@ TEST(LocaleRegistry, ListsEveryCodeAndFileOnce) {
     EXPECT_FALSE(file.contents.empty()) << file.name;
     buckets += file.is_bucket_file;
   }
-  EXPECT_EQ(buckets, 30);
+  EXPECT_EQ(buckets, 27);
   EXPECT_EQ(embedded, named) << "every file is named, and every named file is embedded";
 }
 
@@ -79,6 +79,9 @@ TEST(RegistryLookup, ExactThenCaseInsensitiveThenShortened) {
       {"bs", "sh.json"},
       {"ssy", "aa.txt"},
       {"zh-Hant-TW", "root"},
+      {"nb", "no.json"},
+      {"nn-NO", "no.json"},
+      {"haw", "haw.json"},
       {"zh-Hans", "!"},
       {"en-US-POSIX", "!"},
       {"en-US", "root"},

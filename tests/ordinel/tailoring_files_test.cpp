@@ -56,14 +56,14 @@ const std::map<std::string_view, Tier>& declared_tiers() {
   static const std::map<std::string_view, Tier> tiers = [] {
     std::map<std::string_view, Tier> out{{"ru.txt", Tier::Deliberate}};
     for (std::string_view name :
-         {"af.txt",   "as.txt",  "bn.txt",   "fr-CA.txt", "kn.txt",   "si.txt",        "ta.txt",
-          "te.txt",   "uk.txt",  "ar.json",  "az.json",   "bal.json", "bal-Latn.json", "br.json",
-          "ca.json",  "cu.json", "cy.json",  "da.json",   "ee.json",  "fa.json",       "fa-AF.json",
-          "fi.json",  "fo.json", "gu.json",  "ha.json",   "hi.json",  "hu.json",       "hy.json",
-          "kl.json",  "km.json", "kok.json", "ku.json",   "lt.json",  "ml.json",       "mr.json",
-          "no.json",  "or.json", "pa.json",  "ps.json",   "sa.json",  "se.json",       "sgs.json",
-          "smn.json", "sq.json", "sv.json",  "to.json",   "tr.json",  "ur.json",       "vi.json",
-          "wae.json", "yi.json"}) {
+         {"af.txt",     "as.txt",   "bn.txt",  "fr-CA.txt", "kn.txt",   "si.txt",        "ta.txt",
+          "te.txt",     "uk.txt",   "ar.json", "az.json",   "bal.json", "bal-Latn.json", "blo.json",
+          "br.json",    "ca.json",  "cu.json", "cy.json",   "da.json",  "ee.json",       "fa.json",
+          "fa-AF.json", "fi.json",  "fo.json", "gu.json",   "ha.json",  "hi.json",       "hu.json",
+          "hy.json",    "kl.json",  "km.json", "kok.json",  "ku.json",  "lt.json",       "ml.json",
+          "mr.json",    "no.json",  "or.json", "pa.json",   "ps.json",  "sa.json",       "se.json",
+          "sgs.json",   "smn.json", "sq.json", "sv.json",   "to.json",  "tr.json",       "ur.json",
+          "vi.json",    "wae.json", "yi.json"}) {
       out.emplace(name, Tier::Approximate);
     }
     return out;
@@ -100,7 +100,7 @@ TEST(BucketFiles, EveryFileReadsAppliesAndStartsWithAnAnchor) {
       EXPECT_LE(run, 4);
     }
   }
-  EXPECT_EQ(with_reorder, 21);
+  EXPECT_EQ(with_reorder, 20);
 }
 
 TEST(BucketFiles, HeaderOfAa) {
@@ -242,10 +242,10 @@ TEST(JsonSpecs, EveryFileReadsBuildsAndKeepsItsAlphabetOrder) {
       }
     }
   }
-  EXPECT_EQ(perfect, 28);
-  EXPECT_EQ(approximate, 42);
-  EXPECT_EQ(with["aliases"], 1);
-  EXPECT_EQ(with["reorder"], 22);
+  EXPECT_EQ(perfect, 30);
+  EXPECT_EQ(approximate, 43);
+  EXPECT_EQ(with["aliases"], 2);
+  EXPECT_EQ(with["reorder"], 23);
 }
 
 TEST(JsonSpecs, StatedContents) {
@@ -269,11 +269,11 @@ TEST(JsonSpecs, StatedContents) {
     ASSERT_NE(found, hu.digraphs.end());
     EXPECT_EQ(found->case_mask, 15) << "all four case patterns";
   }
-  const auto tilde = std::find_if(hu.decompositions.begin(), hu.decompositions.end(),
-                                  [](const auto& d) { return d.letter == U'ñ'; });
-  ASSERT_NE(tilde, hu.decompositions.end());
-  EXPECT_EQ(tilde->base, U'n');
-  EXPECT_EQ(tilde->mark, 0x303u);
+  // Decompositions only into a digraph's second letter: ÿ for gy, ly, ny and ty, but no ñ.
+  ASSERT_EQ(hu.decompositions.size(), 1u);
+  EXPECT_EQ(hu.decompositions[0].letter, U'ÿ');
+  EXPECT_EQ(hu.decompositions[0].base, U'y');
+  EXPECT_EQ(hu.decompositions[0].mark, 0x308u);
 
   const TailoringSpec sh = json_file("sh.json");
   EXPECT_EQ(sh.aliases, (std::vector<std::string>{"bs", "hr", "sr-Latn"}));

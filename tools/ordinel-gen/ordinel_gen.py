@@ -251,6 +251,10 @@ def main(argv):
                         help="the Unicode and CLDR data folder (default: %(default)s)")
     parser.add_argument("--out", type=pathlib.Path, default=repo / "ordinel/data",
                         help="where the .bin files go (default: %(default)s)")
+    parser.add_argument("--exemplars", type=pathlib.Path,
+                        default=repo / "tests/python/collation_exemplars.json",
+                        help="where the exemplar alphabets of the ICU comparison test go "
+                             "(default: %(default)s)")
     parser.add_argument("--verbose", action="store_true",
                         help="print the figures of every tailoring file")
     parser.add_argument("--version", action="version", version=f"ordinel-gen {VERSION}")
@@ -271,6 +275,7 @@ def main(argv):
         generator = tailorings.Generator(args.data, table, implicit_element, ucd, VERSION,
                                          DATA_PIN.decode())
         files, _ = tailorings.generate(generator)
+        exemplars = tailorings.exemplar_fixture(args.data)
     except (OSError, GenError, tailorings.GenError, cldr_rules.RuleError) as e:
         print(f"ordinel-gen: {e}", file=sys.stderr)
         return 1
@@ -294,6 +299,8 @@ def main(argv):
             print(f"{name}: " + ", ".join(f"{k} {v}" for k, v in stats.items()))
     (args.out / "tailoring_files.def").write_text(tailorings.manifest(files), encoding="utf-8")
     print(f"{folder}: {len(files)} files")
+    args.exemplars.write_text(exemplars, encoding="utf-8")
+    print(f"{args.exemplars}: {exemplars.count(chr(10)) - 5} locales")
     return 0
 
 

@@ -7,25 +7,39 @@ import json
 import cldr_rules
 
 UNSUPPORTED = "bo dz en-US-POSIX ff-Adlm ja ko lo my th zh".split()
-ROOT_ORDER = ("de de-AT en en-US ff fr ga id it lb lij ms nb nl nn pt st sw xh zh-Hant "
-              "zu").split()
+ROOT_ORDER = "de de-AT en en-US ff fr ga id it lb lij ms nl pt st sw xh zh-Hant zu".split()
+# Bokmål and Nynorsk collate as Norwegian (æ, ø and å after z), as CLDR and ICU have them.
 SHARED = {"bs": "sh.json", "hr": "sh.json", "sr-Latn": "sh.json", "bs-Cyrl": "sr.txt",
-          "ssy": "aa.txt"}
-BUCKET_FILES = ("aa af am as be bg bn chr el eo es fr-CA gl haw he ka kn ky ln mk mn ne ru "
+          "ssy": "aa.txt", "nb": "no.json", "nn": "no.json"}
+BUCKET_FILES = ("aa af am as be bg bn chr el eo es fr-CA gl he ka kn ky mn ne ru "
                 "ru-x-icu si sr ta te uk wo").split()
+# haw, ln and mk are JSON specs because a bucket file cannot say what their rules do: haw moves
+# its vowels in front of every consonant, ln makes ɔ a second-level variant of o, and mk weighs
+# й as и with a breve.
 JSON_FILES = ("ar az bal bal-Latn blo br ca ceb cs cu cy da dsb ee et fa fa-AF fi fil fo fy gu "
-              "ha hi hsb hu hy ig is kk kk-Arab kl km kok ku lkt lt lv ml mr mt no nso om or pa "
-              "pl ps ro sa se sgs sh sk sl smn sq sv tk tn to tr ug ur uz vi vo wae yi "
+              "ha haw hi hsb hu hy ig is kk kk-Arab kl km kok ku lkt ln lt lv mk ml mr mt no nso "
+              "om or pa pl ps ro sa se sgs sh sk sl smn sq sv tk tn to tr ug ur uz vi vo wae yi "
               "yo").split()
 
 DELIBERATE = {"ru"}
-APPROXIMATE = set(("af as bn fr-CA kn si ta te uk ar az bal bal-Latn br ca cu cy da ee fa "
-                   "fa-AF fi fo gu ha hi hu hy kl km kok ku lt ml mr no or pa ps sa se sgs smn "
-                   "sq sv to tr ur vi wae yi").split())
+APPROXIMATE = set(("af as bn fr-CA kn si ta te uk ar az bal bal-Latn blo br ca cu cy da ee "
+                   "fa fa-AF fi fo gu ha hi hu hy kl km kok ku lt ml mr no or pa ps sa se sgs "
+                   "smn sq sv to tr ur vi wae yi").split())
 
 # Choices that the release data cannot give; README.md says why.
 EXTRA_RULES = {"ru": "&\u0435<\u0451<<<\u0401"}
 ALL_CASE_PATTERNS = {"hu"}
+# Locales whose rules move letters past ones that the main alphabet omits: the auxiliary letters
+# join the alphabet so that the builder keeps them in place (haw puts its vowels before every
+# consonant, b and c included; mt puts ż just before z, after the auxiliary y).
+WITH_AUXILIARY = {"haw", "mt"}
+# Why a file is graded below perfect where its rules alone do not say it.
+GRADE_NOTES = {
+    # The iterator finds a letter's weight and its digraphs through its case folding, and ſ
+    # folds to s: it would take the weight of s and start the digraph sh, where the reference
+    # gives it a second-level weight of its own and no contraction.
+    "blo": ("letters that take the weight of their case folding and start its digraphs", "ſ"),
+}
 # Graded perfect against the release data, which has no tailoring for them.
 RELEASE_ROOT = {"aa", "vo"}
 
@@ -349,6 +363,8 @@ class Locale:
         self.notes = {}
         for reason, text in self.tailoring.skipped:
             self.note(f"rules not represented ({reason})", text)
+        if code in GRADE_NOTES:
+            self.note(*GRADE_NOTES[code])
         for setting in self.rules.settings:
             if setting.startswith("backwards"):
                 self.note("settings not represented (secondary weights compare in text order)",
@@ -391,6 +407,10 @@ class Locale:
             rank.setdefault(s, (0, len(rank)))
         for s in list(self.main):
             rank.setdefault(self.ucd.upper_text(s), (0, len(rank)))
+        if self.code in WITH_AUXILIARY:
+            for s in self.auxiliary:
+                if len(s) == 1:
+                    rank.setdefault(s, (0, len(rank)))
         # The letters the rules place others next to belong to the alphabet, so that the
         # builder can keep them as anchors (br has "ch" after "c" but no "c" of its own).
         for s in t.resets:
@@ -553,6 +573,7 @@ class JsonSpec:
         self._simulate()
         self._borrowers()
         self._derived()
+        self._suppressed_contractions()
         self._decompositions()
 
     def _choose_digraphs(self):
@@ -665,12 +686,35 @@ class JsonSpec:
                     self.derived[letter] = [s, chr(mark)]
         self.derived = dict(sorted(self.derived.items()))
 
+    def _suppressed_contractions(self):
+        """Letters that the root weighs as contractions of a letter and a mark (й), where the
+        rules suppress the contractions of that letter: they weigh as the letter with the mark."""
+        suppressed = set()
+        for setting in self.locale.rules.settings:
+            if setting.startswith("suppressContractions "):
+                suppressed.update(ord(c) for c in parse_unicode_set(setting.split(" ", 1)[1])
+                                  for c in c)
+        ucd = self.ucd
+        for cp, (base, mark) in sorted(ucd.decomposition.items()):
+            if base not in suppressed or not self._usable_mark(mark):
+                continue
+            if self.root_levels(chr(cp)) == self.root_levels(chr(base) + chr(mark)):
+                continue
+            letter = chr(ucd.fold_cp(cp))
+            if chr(ucd.fold_cp(base)) not in self.singles or letter in self.derived:
+                continue
+            self.derived[letter] = [chr(ucd.fold_cp(base)), chr(mark)]
+        self.derived = dict(sorted(self.derived.items()))
+
     def _decompositions(self):
+        # Only the second letter of a digraph: the reference collation matches a contraction
+        # through a letter that decomposes into its last letter and a mark (the mark follows the
+        # contraction), but not through one that decomposes into its first letter, where the
+        # mark stands between the two.
         letters = []
         for first, second, *_ in self.digraphs:
-            for c in (first, second):
-                if c not in letters:
-                    letters.append(c)
+            if second not in letters:
+                letters.append(second)
         taken = self.singles | self.borrowed | set(self.derived) | set(
             self.locale.tailoring.tailored)
         exemplars = [s for s in self.locale.main + self.locale.auxiliary if len(s) == 1]
@@ -818,6 +862,29 @@ def generate(gen):
     if named != set(files):
         raise GenError("the registry and the generated files disagree")
     return dict(sorted(files.items())), entries
+
+
+def exemplar_fixture(data):
+    """The exemplar alphabets (main and auxiliary) of every supported registry code, as JSON text:
+    the ICU comparison test draws its random texts from them. en-US takes en's, sh sr-Latn's,
+    ru-x-icu ru's; other codes without a file of their own take their shortened code's."""
+    folder = data / "cldr-48.2-exemplars"
+    lines = []
+    for code, file in registry():
+        if file == "!":
+            continue
+        source = {"sh": "sr-Latn", "ru-x-icu": "ru"}.get(code, code)
+        while not (folder / f"{source}.json").exists():
+            if "-" not in source:
+                raise GenError(f"{code}: no exemplar characters")
+            source = source.rsplit("-", 1)[0]
+        document = json.loads((folder / f"{source}.json").read_text(encoding="utf-8"))
+        characters = next(iter(document["main"].values()))["characters"]
+        entry = {"main": parse_unicode_set(characters["exemplarCharacters"]),
+                 "auxiliary": parse_unicode_set(characters.get("auxiliary", "[]"))}
+        lines.append(f"    {json.dumps(code)}: {json.dumps(entry, ensure_ascii=False)}")
+    return ("{\n" + f'  "cldr": "{CLDR_VERSION}",\n  "locales": {{\n' + ",\n".join(lines) +
+            "\n  }\n}\n")
 
 
 def manifest(files):
