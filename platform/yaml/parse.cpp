@@ -85,6 +85,9 @@ struct DiagUnref {
 struct ParserDestroy {
   void operator()(fy_parser* parser) const { fy_parser_destroy(parser); }
 };
+struct IterDestroy {
+  void operator()(fy_token_iter* iter) const { fy_token_iter_destroy(iter); }
+};
 
 class Parser {
  public:
@@ -115,9 +118,28 @@ class Parser {
         0) {
       throw std::bad_alloc();
     }
+    iter_.reset(fy_token_iter_create(nullptr));
+    if (!iter_) throw std::bad_alloc();
   }
 
   fy_parser* get() { return parser_.get(); }
+
+  // A scalar's value, escapes and folding applied, in `buffer`. It is read chunk by chunk: the
+  // library's one-piece text of a block scalar at indentation 0 with more indented lines drops
+  // its last characters.
+  std::string_view value_of(fy_token* token, std::string& buffer) {
+    buffer.clear();
+    if (token == nullptr) return buffer;
+    fy_token_iter_start(token, iter_.get());
+    const fy_iter_chunk* chunk = nullptr;
+    int error = 0;
+    while ((chunk = fy_token_iter_chunk_next(iter_.get(), chunk, &error)) != nullptr) {
+      buffer.append(chunk->str, chunk->len);
+    }
+    fy_token_iter_finish(iter_.get());
+    if (error != 0) throw std::bad_alloc();
+    return buffer;
+  }
 
   // The library's first error, at its place; `fallback` when it gave no place or no message.
   ParseError error(Position fallback) const {
@@ -138,6 +160,7 @@ class Parser {
  private:
   std::unique_ptr<fy_diag, DiagUnref> diag_;
   std::unique_ptr<fy_parser, ParserDestroy> parser_;
+  std::unique_ptr<fy_token_iter, IterDestroy> iter_;
 };
 
 class Event {
@@ -147,10 +170,11 @@ class Event {
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
+  // False at an error; the stream's end is an event of its own.
   bool next() {
     fy_parser_event_free(parser_, event_);
     event_ = fy_parser_parse(parser_);
-    return event_ != nullptr && !fy_parser_get_stream_error(parser_);
+    return event_ != nullptr;
   }
   fy_event& operator*() const { return *event_; }
   fy_event* operator->() const { return event_; }
@@ -201,19 +225,38 @@ Position position_of(fy_event& event, Position last) {
                   static_cast<std::size_t>(start->second) + 1};
 }
 
+// The place of the event at hand, worked out only when an error needs it.
+class Locator {
+ public:
+  Locator(fy_event& event, Position last) : event_(event), last_(last) {}
+  Position operator()() const { return position_of(event_, last_); }
+  // An implicit node (an empty key or value) has no place in the text.
+  bool implicit() const {
+    return event_.type == FYET_SCALAR && event_.scalar.value == nullptr &&
+           event_.scalar.tag == nullptr && event_.scalar.anchor == nullptr;
+  }
+
+ private:
+  fy_event& event_;
+  Position last_;
+};
+
+ParseError error_at(const Locator& where, std::string message) {
+  return error_at(where(), std::move(message));
+}
+
 // A scalar as the builder needs it: its text as written, its tag and its style.
 struct Scalar {
   std::string_view text;
   std::string_view tag;
   std::string_view anchor;
   bool plain = false;
-  Position where;
 };
 
-Scalar scalar_of(fy_event& event, Position where) {
-  return Scalar{text_of(event.scalar.value), text_of(event.scalar.tag),
+Scalar scalar_of(fy_event& event, Parser& parser, std::string& buffer) {
+  return Scalar{parser.value_of(event.scalar.value, buffer), text_of(event.scalar.tag),
                 text_of(event.scalar.anchor),
-                fy_token_scalar_style(event.scalar.value) == FYSS_PLAIN, where};
+                fy_token_scalar_style(event.scalar.value) == FYSS_PLAIN};
 }
 
 std::optional<CoreType> core_type_of_tag(std::string_view tag) {
@@ -226,12 +269,13 @@ std::optional<CoreType> core_type_of_tag(std::string_view tag) {
   return std::nullopt;
 }
 
-std::expected<json::Value, ParseError> scalar_value(const Scalar& scalar) {
+std::expected<json::Value, ParseError> scalar_value(const Scalar& scalar,
+                                                    const Locator& where) {
   if (scalar.tag == "!" || scalar.tag == "tag:yaml.org,2002:str") return json::Value(scalar.text);
   if (const std::optional<CoreType> type = core_type_of_tag(scalar.tag)) {
     if (auto value = resolve_as(*type, scalar.text)) return std::move(*value);
     return std::unexpected(
-        error_at(scalar.where, "scalar does not match its tag " + std::string(scalar.tag)));
+        error_at(where, "scalar does not match its tag " + std::string(scalar.tag)));
   }
   if (scalar.plain) return resolve_plain_scalar(scalar.text);
   return json::Value(scalar.text);
@@ -259,12 +303,13 @@ struct Frame {
   std::optional<std::string> pending_key;
   std::size_t nodes = 1;
   std::size_t height = 1;
+  bool null_key = false;  // the pending key is an implicit null, refused at its value
 };
 
 class TreeBuilder {
  public:
   // Places a finished node into the open container, or as the document's value.
-  std::expected<void, ParseError> place(Node node, Position where) {
+  std::expected<void, ParseError> place(Node node, const Locator& where) {
     if (frames_.empty()) {
       result_ = std::move(node.value);
       return {};
@@ -278,10 +323,14 @@ class TreeBuilder {
     }
     if (!parent.pending_key) {
       if (!node.key) return std::unexpected(error_at(where, "mapping key is not a scalar"));
-      if (node.null_key) return std::unexpected(error_at(where, "mapping key is null"));
+      if (node.null_key && !where.implicit()) {
+        return std::unexpected(error_at(where, "mapping key is null"));
+      }
       parent.pending_key = std::move(node.key);
+      parent.null_key = node.null_key;
       return {};
     }
+    if (parent.null_key) return std::unexpected(error_at(where, "mapping key is null"));
     parent.container.as_object().insert_or_assign(std::move(*parent.pending_key),
                                                   std::move(node.value));
     parent.pending_key.reset();
@@ -289,14 +338,17 @@ class TreeBuilder {
   }
 
   std::expected<void, ParseError> open(json::Value container, std::string_view anchor,
-                                       Position where) {
+                                       const Locator& where) {
     if (expects_key()) return std::unexpected(error_at(where, "mapping key is not a scalar"));
+    if (!frames_.empty() && frames_.back().null_key) {
+      return std::unexpected(error_at(where, "mapping key is null"));
+    }
     if (frames_.size() + 1 > kMaxNesting) return too_deep(where);
-    frames_.push_back(Frame{std::move(container), std::string(anchor), std::nullopt, 1, 1});
+    frames_.push_back(Frame{std::move(container), std::string(anchor), std::nullopt, 1, 1, false});
     return {};
   }
 
-  std::expected<void, ParseError> close(Position where) {
+  std::expected<void, ParseError> close(const Locator& where) {
     Frame frame = std::move(frames_.back());
     frames_.pop_back();
     Node node{std::move(frame.container), frame.nodes, frame.height, std::nullopt, false};
@@ -304,15 +356,15 @@ class TreeBuilder {
     return place(std::move(node), where);
   }
 
-  std::expected<void, ParseError> scalar(const Scalar& scalar) {
-    auto value = scalar_value(scalar);
+  std::expected<void, ParseError> scalar(const Scalar& scalar, const Locator& where) {
+    auto value = scalar_value(scalar, where);
     if (!value) return std::unexpected(std::move(value.error()));
     Node node{std::move(*value), 1, 0, std::string(scalar.text), is_null_key(scalar)};
     if (!scalar.anchor.empty()) remember(scalar.anchor, node);
-    return place(std::move(node), scalar.where);
+    return place(std::move(node), where);
   }
 
-  std::expected<void, ParseError> alias(std::string_view anchor, Position where) {
+  std::expected<void, ParseError> alias(std::string_view anchor, const Locator& where) {
     const auto found = anchors_.find(std::string(anchor));
     if (found == anchors_.end()) return std::unexpected(error_at(where, "unknown anchor"));
     const Node& anchored = found->second;
@@ -339,7 +391,7 @@ class TreeBuilder {
     anchors_.insert_or_assign(std::string(anchor), node);
   }
 
-  static std::unexpected<ParseError> too_deep(Position where) {
+  static std::unexpected<ParseError> too_deep(const Locator& where) {
     return std::unexpected(error_at(
         where, "sequences and mappings nested deeper than " + std::to_string(kMaxNesting)));
   }
@@ -357,12 +409,16 @@ std::expected<json::Value, ParseError> parse(std::string_view text) {
   Parser parser(text);
   Event event(parser);
   TreeBuilder builder;
+  std::string buffer;
   Position last;
   int documents = 0;
   while (true) {
     if (!event.next()) return std::unexpected(parser.error(last));
-    const Position where = position_of(*event, last);
-    last = where;
+    const Locator where(*event, last);
+    if (const fy_mark* mark = fy_event_start_mark(&*event); mark != nullptr && mark->line >= 0 && mark->column >= 0) {
+      last = Position{static_cast<std::size_t>(mark->line) + 1,
+                      static_cast<std::size_t>(mark->column) + 1};
+    }
     std::expected<void, ParseError> step;
     switch (event->type) {
       case FYET_STREAM_END:
@@ -371,7 +427,7 @@ std::expected<json::Value, ParseError> parse(std::string_view text) {
         if (++documents > 1) return std::unexpected(error_at(where, "a stream of several documents"));
         break;
       case FYET_SCALAR:
-        step = builder.scalar(scalar_of(*event, where));
+        step = builder.scalar(scalar_of(*event, parser, buffer), where);
         break;
       case FYET_ALIAS:
         step = builder.alias(text_of(event->alias.anchor), where);
