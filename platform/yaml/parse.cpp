@@ -29,6 +29,21 @@ ParseError error_at(Position where, std::string message) {
   return ParseError{std::move(message), where.line, where.column};
 }
 
+// The 1-based line and column (in characters) of a byte offset of a text of valid UTF-8.
+Position position_at(std::string_view text, std::size_t offset) {
+  Position where;
+  for (std::size_t i = 0; i < offset; ++i) {
+    const char c = text[i];
+    if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++where.line;
+      where.column = 1;
+    } else if (c != '\r' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++where.column;
+    }
+  }
+  return where;
+}
+
 // YAML texts are UTF-8 of printable characters (tab, line breaks, and no other C0 control, DEL,
 // C1 control other than NEL, surrogate, U+FFFE or U+FFFF). The library lets some of these
 // through and stops short at others as if the text ended there, so they are refused first.
@@ -75,12 +90,63 @@ std::optional<ParseError> check_characters(std::string_view text) {
   return std::nullopt;
 }
 
+// libfyaml 0.7.12 frees a simple key twice, and later crashes, when a key inside an explicit
+// key ("? a:") is followed by blanks holding a tab and then a block indicator ("?", ":", "|",
+// ">" or "- "). It would refuse such a text anyway (a tab may not indent a block node there),
+// so every ":" followed so after some "?" is refused before the library sees it. This also
+// refuses a few valid texts, such as a later "key:<tab>|" once the explicit key is closed.
+std::optional<ParseError> check_tab_after_explicit_key(std::string_view text) {
+  const std::size_t question = text.find('?');
+  if (question == std::string_view::npos) return std::nullopt;
+  for (std::size_t colon = text.find(':', question); colon != std::string_view::npos;
+       colon = text.find(':', colon + 1)) {
+    std::size_t i = colon + 1;
+    std::size_t tab = std::string_view::npos;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+      if (text[i] == '\t' && tab == std::string_view::npos) tab = i;
+      ++i;
+    }
+    if (tab == std::string_view::npos || i == text.size()) continue;
+    const char next = text[i];
+    const bool dash_entry = next == '-' && (i + 1 == text.size() || text[i + 1] == ' ' ||
+                                            text[i + 1] == '\t' || text[i + 1] == '\n' ||
+                                            text[i + 1] == '\r');
+    if (next == '?' || next == ':' || next == '|' || next == '>' || dash_entry) {
+      return error_at(position_at(text, tab), "a tab before a block indicator after an explicit key");
+    }
+  }
+  return std::nullopt;
+}
+
+std::string_view text_of(fy_token* token) {
+  if (token == nullptr) return {};
+  std::size_t length = 0;
+  const char* text = fy_token_get_text(token, &length);
+  return text == nullptr ? std::string_view() : std::string_view(text, length);
+}
+
+void append_utf8(std::string& out, int code) {
+  const auto unit = [&](int bits) { out.push_back(static_cast<char>(bits)); };
+  if (code < 0x80) {
+    unit(code);
+  } else if (code < 0x800) {
+    unit(0xC0 | (code >> 6)), unit(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    unit(0xE0 | (code >> 12)), unit(0x80 | ((code >> 6) & 0x3F)), unit(0x80 | (code & 0x3F));
+  } else {
+    unit(0xF0 | (code >> 18)), unit(0x80 | ((code >> 12) & 0x3F));
+    unit(0x80 | ((code >> 6) & 0x3F)), unit(0x80 | (code & 0x3F));
+  }
+}
+
 // The library reports through a diagnostic object; this one writes nothing anywhere and keeps
 // the errors for us to read back.
 void discard_output(fy_diag*, void*, const char*, size_t) {}
 
-struct DiagUnref {
-  void operator()(fy_diag* diag) const { fy_diag_unref(diag); }
+// Destroying (not just releasing) the diagnostic object frees the errors it collected; the
+// parser, destroyed first, gives up its own reference to it.
+struct DiagDestroy {
+  void operator()(fy_diag* diag) const { fy_diag_destroy(diag); }
 };
 struct ParserDestroy {
   void operator()(fy_parser* parser) const { fy_parser_destroy(parser); }
@@ -126,7 +192,8 @@ class Parser {
 
   // A scalar's value, escapes and folding applied, in `buffer`. It is read chunk by chunk: the
   // library's one-piece text of a block scalar at indentation 0 with more indented lines drops
-  // its last characters.
+  // its last characters. The chunks of a block scalar whose only line is blank end in an error
+  // (and its one-piece text is a NUL); character by character it reads right.
   std::string_view value_of(fy_token* token, std::string& buffer) {
     buffer.clear();
     if (token == nullptr) return buffer;
@@ -137,7 +204,12 @@ class Parser {
       buffer.append(chunk->str, chunk->len);
     }
     fy_token_iter_finish(iter_.get());
-    if (error != 0) throw std::bad_alloc();
+    if (error != 0) {
+      buffer.clear();
+      fy_token_iter_start(token, iter_.get());
+      for (int c; (c = fy_token_iter_utf8_get(iter_.get())) >= 0;) append_utf8(buffer, c);
+      fy_token_iter_finish(iter_.get());
+    }
     return buffer;
   }
 
@@ -158,7 +230,7 @@ class Parser {
   }
 
  private:
-  std::unique_ptr<fy_diag, DiagUnref> diag_;
+  std::unique_ptr<fy_diag, DiagDestroy> diag_;  // declared first: outlives the parser
   std::unique_ptr<fy_parser, ParserDestroy> parser_;
   std::unique_ptr<fy_token_iter, IterDestroy> iter_;
 };
@@ -184,12 +256,6 @@ class Event {
   fy_event* event_ = nullptr;
 };
 
-std::string_view text_of(fy_token* token) {
-  if (token == nullptr) return {};
-  std::size_t length = 0;
-  const char* text = fy_token_get_text(token, &length);
-  return text == nullptr ? std::string_view() : std::string_view(text, length);
-}
 
 // A token's start, 0-based as the library gives it, moved back over an indicator the token
 // leaves out (the "*" of an alias, the "&" of an anchor).
@@ -406,6 +472,9 @@ class TreeBuilder {
 
 std::expected<json::Value, ParseError> parse(std::string_view text) {
   if (auto refused = check_characters(text)) return std::unexpected(std::move(*refused));
+  if (auto refused = check_tab_after_explicit_key(text)) {
+    return std::unexpected(std::move(*refused));
+  }
   Parser parser(text);
   Event event(parser);
   TreeBuilder builder;

@@ -54,6 +54,9 @@ TEST(YamlStandard, ReadsValuesAsWritten) {
       // A block scalar at indentation 0 keeps its last line break after a more indented line.
       {"--- |\nab\n cd\n", R"("ab\n cd\n")"},
       {"--- >\nab\n cd\n", R"("ab\n cd\n")"},
+      // A clipped block scalar whose only line is blank is empty.
+      {"- >\n  ", R"([""])"},
+      {"k: |\n   \n", R"({"k": ""})"},
   };
   for (const Reads& c : cases) expect_reads(c);
 }

@@ -153,6 +153,32 @@ TEST(YamlParse, RefusesBytesThatAreNoYamlCharacters) {
   EXPECT_EQ(*tree, json::Value(json::Array{std::string("\0\x01\xc3\xa9", 4), "\xf0\x9f\x99\x82"}));
 }
 
+// libfyaml crashes after refusing a tab before a block indicator within an explicit key; such
+// texts are refused before it reads them.
+TEST(YamlParse, RefusesTabsThatCrashTheLibrary) {
+  const struct {
+    std::string_view text;
+    std::size_t line;
+    std::size_t column;
+  } cases[] = {
+      {"? a:\t: b", 1, 5},
+      {"- ? k: \t- v\n", 1, 8},
+      {"x:\n  ? \"q\":\t|\n    t\n", 2, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    const auto tree = parse(c.text);
+    ASSERT_FALSE(tree);
+    EXPECT_EQ(tree.error().message, "a tab before a block indicator after an explicit key");
+    EXPECT_EQ(tree.error().line, c.line);
+    EXPECT_EQ(tree.error().column, c.column);
+  }
+  // Without an explicit key such a tab is plain separation.
+  const auto tree = parse("block:\t|\n  text\n");
+  ASSERT_TRUE(tree) << display_parse_error(tree.error());
+  EXPECT_EQ(*tree, json::Value(json::Object{{"block", "text\n"}}));
+}
+
 TEST(YamlParse, WritesNothingToStandardError) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(parse("a: [1, 2"));
