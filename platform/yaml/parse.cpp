@@ -90,6 +90,30 @@ std::optional<ParseError> check_characters(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<ParseError> check_blank_lines(std::string_view text) {
+  std::size_t line = 1;
+  std::size_t blank_run = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    const bool blank = text.find_first_not_of(" \t", start) >= end;
+    const bool broken = end < text.size();
+    if (blank && broken) {
+      if (++blank_run > kMaxBlankLines) {
+        return error_at(Position{line, 1}, "more than " + std::to_string(kMaxBlankLines) +
+                                               " blank lines in a row");
+      }
+    } else {
+      blank_run = 0;
+    }
+    if (!broken) break;
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    ++line;
+  }
+  return std::nullopt;
+}
+
 // libfyaml 0.7.12 frees a simple key twice, and later crashes, when a key inside an explicit
 // key ("? a:") is followed by blanks holding a tab and then a block indicator ("?", ":", "|",
 // ">" or "- "). It would refuse such a text anyway (a tab may not indent a block node there),
@@ -472,6 +496,7 @@ class TreeBuilder {
 
 std::expected<json::Value, ParseError> parse(std::string_view text) {
   if (auto refused = check_characters(text)) return std::unexpected(std::move(*refused));
+  if (auto refused = check_blank_lines(text)) return std::unexpected(std::move(*refused));
   if (auto refused = check_tab_after_explicit_key(text)) {
     return std::unexpected(std::move(*refused));
   }

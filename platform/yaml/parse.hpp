@@ -25,6 +25,9 @@ namespace platform::yaml {
 // Sequences and mappings may nest this deep; one more level is refused, also through an alias.
 inline constexpr std::size_t kMaxNesting = 127;
 inline constexpr std::size_t kMaxAliasNodes = 250'000;
+// libfyaml reads a scalar in time quadratic in its longest run of blank lines, so longer runs
+// (of lines empty or of blanks only, anywhere in the text) are refused.
+inline constexpr std::size_t kMaxBlankLines = 128;
 
 std::expected<json::Value, ParseError> parse(std::string_view text);
 

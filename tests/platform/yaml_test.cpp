@@ -179,6 +179,19 @@ TEST(YamlParse, RefusesTabsThatCrashTheLibrary) {
   EXPECT_EQ(*tree, json::Value(json::Object{{"block", "text\n"}}));
 }
 
+TEST(YamlParse, BlankLinesInARowAreBounded) {
+  // A literal scalar keeps its blank lines, up to the limit.
+  const std::string blanks(kMaxBlankLines - 1, '\n');
+  const auto kept = parse("k: |\n  a\n" + blanks + "  \t\n  b\n");
+  ASSERT_TRUE(kept) << display_parse_error(kept.error());
+  EXPECT_EQ(*kept, json::Value(json::Object{{"k", "a\n" + blanks + "\t\nb\n"}}));
+  const auto refused = parse("k: |\n  a\n" + blanks + "\r\n \r\n  b\n");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(display_parse_error(refused.error()),
+            "more than 128 blank lines in a row at line " + std::to_string(kMaxBlankLines + 3) +
+                " column 1");
+}
+
 TEST(YamlParse, WritesNothingToStandardError) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(parse("a: [1, 2"));
