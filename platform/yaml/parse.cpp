@@ -90,6 +90,7 @@ std::optional<ParseError> check_characters(std::string_view text) {
   return std::nullopt;
 }
 
+// Lines empty or of blanks only, at most kMaxBlankLines of them in a row.
 std::optional<ParseError> check_blank_lines(std::string_view text) {
   std::size_t line = 1;
   std::size_t blank_run = 0;
@@ -101,8 +102,8 @@ std::optional<ParseError> check_blank_lines(std::string_view text) {
     const bool broken = end < text.size();
     if (blank && broken) {
       if (++blank_run > kMaxBlankLines) {
-        return error_at(Position{line, 1}, "more than " + std::to_string(kMaxBlankLines) +
-                                               " blank lines in a row");
+        return error_at(Position{line, 1},
+                        "more than " + std::to_string(kMaxBlankLines) + " blank lines in a row");
       }
     } else {
       blank_run = 0;
@@ -132,11 +133,12 @@ std::optional<ParseError> check_tab_after_explicit_key(std::string_view text) {
     }
     if (tab == std::string_view::npos || i == text.size()) continue;
     const char next = text[i];
-    const bool dash_entry = next == '-' && (i + 1 == text.size() || text[i + 1] == ' ' ||
-                                            text[i + 1] == '\t' || text[i + 1] == '\n' ||
-                                            text[i + 1] == '\r');
+    const bool dash_entry =
+        next == '-' && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t' ||
+                        text[i + 1] == '\n' || text[i + 1] == '\r');
     if (next == '?' || next == ':' || next == '|' || next == '>' || dash_entry) {
-      return error_at(position_at(text, tab), "a tab before a block indicator after an explicit key");
+      return error_at(position_at(text, tab),
+                      "a tab before a block indicator after an explicit key");
     }
   }
   return std::nullopt;
@@ -197,8 +199,7 @@ class Parser {
     // own limit, which depends on the platform, is off. The text is never a file: no JSON mode.
     fy_parse_cfg cfg{};
     cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_COLLECT_DIAG |
-                                                FYPCF_DISABLE_MMAP_OPT |
-                                                FYPCF_DISABLE_DEPTH_LIMIT |
+                                                FYPCF_DISABLE_MMAP_OPT | FYPCF_DISABLE_DEPTH_LIMIT |
                                                 FYPCF_DEFAULT_VERSION_1_2 | FYPCF_JSON_NONE);
     cfg.diag = diag_.get();
     parser_.reset(fy_parser_create(&cfg));
@@ -280,7 +281,6 @@ class Event {
   fy_event* event_ = nullptr;
 };
 
-
 // A token's start, 0-based as the library gives it, moved back over an indicator the token
 // leaves out (the "*" of an alias, the "&" of an anchor).
 std::optional<std::pair<int, int>> start_of(fy_token* token, int indicator) {
@@ -359,8 +359,7 @@ std::optional<CoreType> core_type_of_tag(std::string_view tag) {
   return std::nullopt;
 }
 
-std::expected<json::Value, ParseError> scalar_value(const Scalar& scalar,
-                                                    const Locator& where) {
+std::expected<json::Value, ParseError> scalar_value(const Scalar& scalar, const Locator& where) {
   if (scalar.tag == "!" || scalar.tag == "tag:yaml.org,2002:str") return json::Value(scalar.text);
   if (const std::optional<CoreType> type = core_type_of_tag(scalar.tag)) {
     if (auto value = resolve_as(*type, scalar.text)) return std::move(*value);
@@ -509,7 +508,8 @@ std::expected<json::Value, ParseError> parse(std::string_view text) {
   while (true) {
     if (!event.next()) return std::unexpected(parser.error(last));
     const Locator where(*event, last);
-    if (const fy_mark* mark = fy_event_start_mark(&*event); mark != nullptr && mark->line >= 0 && mark->column >= 0) {
+    if (const fy_mark* mark = fy_event_start_mark(&*event);
+        mark != nullptr && mark->line >= 0 && mark->column >= 0) {
       last = Position{static_cast<std::size_t>(mark->line) + 1,
                       static_cast<std::size_t>(mark->column) + 1};
     }
@@ -518,7 +518,9 @@ std::expected<json::Value, ParseError> parse(std::string_view text) {
       case FYET_STREAM_END:
         return builder.take_result();
       case FYET_DOCUMENT_START:
-        if (++documents > 1) return std::unexpected(error_at(where, "a stream of several documents"));
+        if (++documents > 1) {
+          return std::unexpected(error_at(where, "a stream of several documents"));
+        }
         break;
       case FYET_SCALAR:
         step = builder.scalar(scalar_of(*event, parser, buffer), where);
@@ -527,12 +529,12 @@ std::expected<json::Value, ParseError> parse(std::string_view text) {
         step = builder.alias(text_of(event->alias.anchor), where);
         break;
       case FYET_SEQUENCE_START:
-        step = builder.open(json::Value(json::Array()), text_of(event->sequence_start.anchor),
-                            where);
+        step =
+            builder.open(json::Value(json::Array()), text_of(event->sequence_start.anchor), where);
         break;
       case FYET_MAPPING_START:
-        step = builder.open(json::Value(json::Object()), text_of(event->mapping_start.anchor),
-                            where);
+        step =
+            builder.open(json::Value(json::Object()), text_of(event->mapping_start.anchor), where);
         break;
       case FYET_SEQUENCE_END:
       case FYET_MAPPING_END:

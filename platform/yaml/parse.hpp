@@ -12,6 +12,10 @@
 //
 // Aliases are expanded into copies of their anchor's node, but at most kMaxAliasNodes nodes per
 // text, so that a few lines of nested aliases cannot ask for billions.
+//
+// Before the library reads a text, this layer refuses what it would misread or choke on: bytes
+// that are not UTF-8 or not YAML characters, more than kMaxBlankLines blank lines in a row, and
+// a tab before a block indicator after an explicit key (see parse.cpp).
 
 #include <cstddef>
 #include <expected>

@@ -187,9 +187,9 @@ TEST(YamlParse, BlankLinesInARowAreBounded) {
   EXPECT_EQ(*kept, json::Value(json::Object{{"k", "a\n" + blanks + "\t\nb\n"}}));
   const auto refused = parse("k: |\n  a\n" + blanks + "\r\n \r\n  b\n");
   ASSERT_FALSE(refused);
-  EXPECT_EQ(display_parse_error(refused.error()),
-            "more than 128 blank lines in a row at line " + std::to_string(kMaxBlankLines + 3) +
-                " column 1");
+  EXPECT_EQ(display_parse_error(refused.error()), "more than 128 blank lines in a row at line " +
+                                                      std::to_string(kMaxBlankLines + 3) +
+                                                      " column 1");
 }
 
 TEST(YamlParse, WritesNothingToStandardError) {
