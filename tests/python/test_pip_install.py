@@ -102,6 +102,32 @@ class VenvCase(unittest.TestCase):
                     "--quiet", SOURCE)
 
 
+class BuildFolders(VenvCase):
+    """One CMake folder per interpreter, shared by its venvs; the job count from the environment."""
+
+    def folder_of(self, python, **env):
+        script = "import sys; sys.path.insert(0, sys.argv[1]); import kiv_cmake; " \
+                 "print(kiv_cmake.interpreter_build_dir()); print(kiv_cmake.parallel_args())"
+        self.env.update(env)
+        return self.run_ok(python, "-c", script, SOURCE / "scripts").splitlines()
+
+    def test_each_interpreter_has_its_own_folder(self):
+        pythons = interpreters()
+        folders = [self.folder_of(python)[0] for python in pythons]
+        self.assertEqual(len(set(folders)), len(pythons), folders)
+        for folder in folders:
+            self.assertEqual(Path(folder).parent, BINARY / "install-tests")
+        self.assertEqual(self.folder_of(self.venv(pythons[0], "--without-pip"))[0], folders[0])
+
+    def test_explicit_folder_and_job_count(self):
+        self.env.pop("CMAKE_BUILD_PARALLEL_LEVEL")
+        folder, jobs = self.folder_of(sys.executable, KIV_CMAKE_BUILD_DIR=str(self.scratch / "b"))
+        self.assertEqual(folder, str(self.scratch / "b"))
+        self.assertEqual(jobs, str(["-j", str(os.cpu_count())]))
+        _, jobs = self.folder_of(sys.executable, CMAKE_BUILD_PARALLEL_LEVEL="3")
+        self.assertEqual(jobs, "[]")  # cmake --build reads the variable itself
+
+
 class SetuptoolsInstalls(VenvCase):
     def test_debian_venv_over_the_system_packages(self):
         probe = subprocess.run([DEBIAN_PYTHON, "-c", "import setuptools, wheel, pip, venv"],
