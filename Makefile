@@ -1,19 +1,29 @@
-# The two entry points: `make demo` (the main job) and `make test` (everything CI checks).
+# The entry points: `make demo` (the main job), `make test` (everything CI checks) and
+# `make wheel` (an installable wheel). JOBS sets how many compilers run at once (default: every
+# core); BUILD the CMake build folder; PYTHON the interpreter the module is built and run for.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 PYTHON ?= python3
+DIST ?= dist
 
-.PHONY: all deps build build-asan test demo clean
+.PHONY: all deps configure build build-demo build-asan test demo wheel clean
 
 all: build
 
 deps:
 	bash scripts/install-deps
 
-build:
+configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython3_EXECUTABLE=$$(command -v $(PYTHON))
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Only what the demo runs: the module and mkvault. The folder is configured as for `make build`,
+# so a later `make test` compiles just the suites and benchmarks on top of it.
+build-demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target _kiv mkvault
 
 build-asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_BENCH=OFF \
@@ -25,8 +35,13 @@ test: deps build build-asan
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Writes a small vault into $(BUILD)/demo-vault with mkvault and runs a few queries over it.
-demo: deps build
+demo: deps build-demo
 	PYTHONPATH=$(BUILD)/python $(PYTHON) scripts/demo.py --build $(BUILD)
 
+# The abi3 wheel in $(DIST), written with the standard library (no setuptools or wheel needed):
+# pip install --no-index $(DIST)/*.whl
+wheel: deps
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) $(PYTHON) scripts/build_wheel.py --out $(DIST)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DIST)

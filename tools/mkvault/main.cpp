@@ -23,6 +23,13 @@ constexpr std::string_view kUsage =
     "usage: mkvault DESCRIPTION.json|- VAULT_DIR\n"
     "       mkvault --synthetic N VAULT_DIR [--seed S]\n";
 
+constexpr std::string_view kHelp =
+    "\n"
+    "Writes VAULT_DIR/cella/ from a JSON description (\"-\": standard input), or a made-up vault\n"
+    "of N jots, and prints a JSON summary of the hashes written. A fact that the model would\n"
+    "drop (a body that does not decode into its kind's record) is written and reported on\n"
+    "standard error as a warning. The format: tools/mkvault/README.md.\n";
+
 bool read_all(std::istream& in, std::string& out) {
   std::ostringstream buffer;
   buffer << in.rdbuf();
@@ -65,6 +72,10 @@ int run_synthetic(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << kUsage << kHelp;
+    return 0;
+  }
   if (argc >= 2 && std::string_view(argv[1]) == "--synthetic") return run_synthetic(argc, argv);
   if (argc != 3) {
     std::cerr << kUsage;
@@ -92,6 +103,9 @@ int main(int argc, char** argv) {
   if (!written) {
     std::cerr << "mkvault: " << written.error() << "\n";
     return 1;
+  }
+  for (const auto& warning : written->warnings) {
+    std::cerr << "mkvault: warning: " << warning << "; the model drops this fact\n";
   }
   std::cout << mkvault::summary_json(*written) << "\n";
   return 0;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/json/write_compact.hpp"
+#include "src/facts/model_refusal.hpp"
 #include "tools/mkvault/write_deposit.hpp"
 #include "vault/binstow/object_store.hpp"
 
@@ -115,6 +116,10 @@ std::expected<WrittenVault, std::string> write_vault(const VaultDescription& des
           return std::unexpected(resolved.error());
         }
         bytes = fact_blob_text(fact.kind, fact.entry, body);
+        if (auto refusal = fact.damage == Damage::None ? kiv::model_refusal(bytes) : std::nullopt) {
+          written.warnings.push_back(where + ".facts[" + std::to_string(f) + "] (" + fact.kind +
+                                     "): " + *refusal);
+        }
       }
       auto hash = write_deposit(cella, bytes, fact.damage);
       if (!hash) return std::unexpected(hash.error());

@@ -21,6 +21,9 @@ struct WrittenVault {
   std::vector<std::string> states;                         // in chain order
   std::vector<std::vector<std::string>> facts;             // per state, as listed
   std::vector<std::pair<std::string, std::string>> blobs;  // name and hash, as described
+  // Facts written from kind, entry and body that the model would drop, each with its place in
+  // the description and the reason; raw and damaged facts are meant to be broken and not looked at.
+  std::vector<std::string> warnings;
 };
 
 // Identical blobs share one deposit; when they are stored with different damage, the last
