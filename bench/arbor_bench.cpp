@@ -211,6 +211,7 @@ void BM_Call(benchmark::State& state) {
   Fixture& fixture = Fixture::get();
   g_call_before_mb = status_mb("RssAnon");
   double total = 0;
+  double trim = 0;  // of which handing the memory back
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     {
@@ -219,7 +220,9 @@ void BM_Call(benchmark::State& state) {
       kiv::VaultArbor tree = kiv::build_arbor(*model);
       benchmark::DoNotOptimize(tree.size());
     }
+    const auto trim_start = std::chrono::steady_clock::now();
     kiv::release_call_memory();
+    trim += seconds_since(trim_start);
     const double elapsed = seconds_since(start);
     state.SetIterationTime(elapsed);
     total += elapsed;
@@ -227,6 +230,7 @@ void BM_Call(benchmark::State& state) {
   g_call_seconds = total / static_cast<double>(state.iterations());
   g_call_peak_mb = status_mb("VmHWM");
   g_call_after_mb = status_mb("RssAnon");
+  state.counters["trim_ms"] = trim * 1000 / static_cast<double>(state.iterations());
   state.counters["peak_rss_mb"] = g_call_peak_mb;
   state.counters["anon_before_mb"] = g_call_before_mb;
   state.counters["anon_after_mb"] = g_call_after_mb;
