@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/json/parse.hpp"
 
 namespace kiv::body_text {
@@ -15,6 +19,32 @@ bool is_digit(char c) noexcept {
 
 bool is_space(char c) noexcept {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The first byte at or after `p` that ends a plain run inside a string: a quote, a backslash, a
+// control character or a non-ASCII byte. Sixteen bytes at a time where the CPU allows.
+const char* scan_plain(const char* p, const char* end) noexcept {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A signed compare: bytes from 0x80 up are negative, so one test finds both the control
+    // characters and the non-ASCII bytes.
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                     _mm_cmplt_epi8(chunk, space));
+    const int mask = _mm_movemask_epi8(special);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  for (; p != end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
+  }
+  return end;
 }
 
 // The length of the well-formed UTF-8 sequence that starts with the non-ASCII byte at `at`, or 0;
@@ -172,6 +202,7 @@ class Checker {
   bool string() noexcept {
     ++p_;
     for (;;) {
+      p_ = scan_plain(p_, end_);
       if (p_ == end_) return false;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
@@ -293,6 +324,9 @@ void BodyText::read_string(std::string& out) {
   ++p_;
   const char* run = p_;
   for (;;) {
+    // The text is valid: a byte that ends a plain run is a quote, a backslash or part of a
+    // well-formed UTF-8 sequence, which is taken as it is.
+    p_ = scan_plain(p_, end_);
     const char c = *p_;
     if (c == '"') {
       out.append(run, p_);
@@ -361,6 +395,7 @@ bool BodyText::read_bool() noexcept {
 void BodyText::skip_string() noexcept {
   ++p_;
   for (;;) {
+    p_ = scan_plain(p_, end_);
     const char c = *p_++;
     if (c == '"') return;
     if (c == '\\') ++p_;  // the escaped byte; the rest of a \u escape is plain

@@ -34,7 +34,7 @@ void add_paths(Model& model, std::vector<vault::cartulor::PathEntry>& paths) {
 
 // Records of one kind into an entry-keyed map; a later pair for the same entry replaces.
 template <typename Record>
-void fill_by_entry(std::unordered_map<EntryId, Record>& map,
+void fill_by_entry(EntryTable<Record>& map,
                    std::vector<DecodedFact<Record>>& decoded) {
   map.reserve(decoded.size());
   for (auto& [entry, record] : decoded) map.insert_or_assign(entry, std::move(record));
