@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -29,10 +31,14 @@
 #include <vector>
 
 #include "druvo/exec/run_evaluation.hpp"
+#include "platform/json/parse.hpp"
+#include "platform/sqlite/sqlite.hpp"
+#include "platform/sqlite/transaction.hpp"
 #include "druvo/lexer/tokenize.hpp"
 #include "druvo/parser/parse_query.hpp"
 #include "src/arbor/build_arbor.hpp"
 #include "src/arbor/query_env.hpp"
+#include "src/driver/release_call_memory.hpp"
 #include "src/facts/load_model.hpp"
 #include "tools/mkvault/synthetic_vault.hpp"
 #include "vault/cartulor/vault/open_vault.hpp"
@@ -73,6 +79,7 @@ class Fixture {
   }
 
   const vault::cartulor::Vault& vault() const { return *vault_; }
+  fs::path index_path() const { return root_ / "index.db"; }
   const kiv::Model& model() {
     if (!model_) {
       auto loaded = kiv::load_model(*vault_, kiv::LoadOptions{});
@@ -113,6 +120,11 @@ class Fixture {
   std::optional<kiv::VaultArbor> tree_;
 };
 
+double g_scan_seconds = 0;
+double g_call_seconds = 0;
+double g_call_peak_mb = 0;
+double g_call_before_mb = 0;
+double g_call_after_mb = 0;
 double g_load_seconds = 0;
 double g_build_seconds = 0;
 double g_walk_seconds = 0;
@@ -139,6 +151,90 @@ constexpr std::array<ShownKind, 10> kShownKinds = {{{kiv::ArborNodeKind::Profile
 
 void report_ratio(benchmark::State& state, double seconds) {
   if (g_load_seconds > 0) state.counters["x_load_model"] = seconds / g_load_seconds;
+}
+
+// The raw limit of a call: every row of facts read and every body parsed, values dropped at once,
+// as a script would scan the index with its own SQLite and JSON readers.
+void BM_RawScan(benchmark::State& state) {
+  auto db = platform::sqlite::Connection::open(Fixture::get().index_path().string());
+  if (!db) return state.SkipWithError("cannot open index.db");
+  double total = 0;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto transaction = platform::sqlite::Transaction::begin_deferred(*db);
+    if (!transaction) return state.SkipWithError("cannot begin a transaction");
+    auto statement = db->prepare("SELECT entry_id, kind, body, state_ns FROM facts");
+    if (!statement) return state.SkipWithError("cannot prepare the scan");
+    rows = 0;
+    for (;;) {
+      auto row = statement->step();
+      if (!row) return state.SkipWithError("the scan failed");
+      if (!*row) break;
+      benchmark::DoNotOptimize(statement->column_text(0));
+      benchmark::DoNotOptimize(statement->column_text(1));
+      benchmark::DoNotOptimize(statement->column_int64(3));
+      auto body = platform::json::parse(statement->column_text(2));
+      if (!body) return state.SkipWithError("a body does not parse");
+      benchmark::DoNotOptimize(*body);
+      ++rows;
+    }
+    const double elapsed = seconds_since(start);
+    state.SetIterationTime(elapsed);
+    total += elapsed;
+  }
+  g_scan_seconds = total / static_cast<double>(state.iterations());
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+// A field of /proc/self/status ("VmHWM", "RssAnon"), in MB; 0 where it cannot be read.
+double status_mb(std::string_view field) {
+  double kilobytes = 0;
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      const std::string_view text(line);
+      if (text.starts_with(field) && text.size() > field.size() && text[field.size()] == ':') {
+        kilobytes = std::strtod(line + field.size() + 1, nullptr);
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  return kilobytes * 1024 / 1e6;
+}
+
+// One call's store: the model loaded, the tree built, both released and the memory handed back,
+// as the driver does. Runs before anything else keeps a model, so the process's peak resident
+// size is the call's.
+void BM_Call(benchmark::State& state) {
+  Fixture& fixture = Fixture::get();
+  g_call_before_mb = status_mb("RssAnon");
+  double total = 0;
+  double trim = 0;  // of which handing the memory back
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    {
+      auto model = kiv::load_model(fixture.vault(), kiv::LoadOptions{});
+      if (!model) return state.SkipWithError(model.error().message().c_str());
+      kiv::VaultArbor tree = kiv::build_arbor(*model);
+      benchmark::DoNotOptimize(tree.size());
+    }
+    const auto trim_start = std::chrono::steady_clock::now();
+    kiv::release_call_memory();
+    trim += seconds_since(trim_start);
+    const double elapsed = seconds_since(start);
+    state.SetIterationTime(elapsed);
+    total += elapsed;
+  }
+  g_call_seconds = total / static_cast<double>(state.iterations());
+  g_call_peak_mb = status_mb("VmHWM");
+  g_call_after_mb = status_mb("RssAnon");
+  state.counters["trim_ms"] = trim * 1000 / static_cast<double>(state.iterations());
+  state.counters["peak_rss_mb"] = g_call_peak_mb;
+  state.counters["anon_before_mb"] = g_call_before_mb;
+  state.counters["anon_after_mb"] = g_call_after_mb;
+  if (g_scan_seconds > 0) state.counters["x_raw_scan"] = g_call_seconds / g_scan_seconds;
 }
 
 void BM_LoadModel(benchmark::State& state) {
@@ -289,6 +385,8 @@ void BM_EvaluateEveryNode(benchmark::State& state) {
   report_ratio(state, g_query_seconds);
 }
 
+BENCHMARK(BM_RawScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Call)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadModel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildArbor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WalkTree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -334,6 +432,18 @@ int main(int argc, char** argv) {
       separator = ", ";
     }
     std::cout << ")\n";
+  }
+  print_line("raw scan of the facts rows", g_scan_seconds, false);
+  if (g_call_seconds > 0) {
+    std::cout << "one call (load, build, release): " << std::fixed << std::setprecision(1)
+              << g_call_seconds * 1000 << " ms";
+    if (g_scan_seconds > 0) {
+      std::cout << " (" << std::setprecision(2) << g_call_seconds / g_scan_seconds
+                << " x raw scan)";
+    }
+    std::cout << ", peak RSS " << std::setprecision(1) << g_call_peak_mb
+              << " MB, anonymous memory " << g_call_before_mb << " MB before and "
+              << g_call_after_mb << " MB after\n";
   }
   print_line("load_model", g_load_seconds, false);
   print_line("build_arbor", g_build_seconds);

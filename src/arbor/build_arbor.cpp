@@ -305,8 +305,31 @@ NodeId push_node(VaultArbor& tree, ArborNode node, std::optional<NodeId> parent)
   return id;
 }
 
+namespace {
+
+// Room for what the model shows will be there, so that the tables are sized once rather than
+// rehashed as they grow: a node per jot, attachment and file, a todo and a bookmark node per
+// indexed item, an effective index per jot and file.
+void reserve(VaultArbor& tree) {
+  const Model& model = *tree.model;
+  const std::size_t indexed = model.idents.size() + model.space_files.size();
+  std::size_t items = 0;
+  for (const auto& [entry, index] : model.parsed_indexes) {
+    items += index.todos.size() + index.bookmarks.size();
+  }
+  const std::size_t nodes = 1 + indexed + model.attachments.size() + items;
+  tree.nodes.reserve(nodes);
+  tree.children.reserve(nodes);
+  tree.parents.reserve(nodes);
+  tree.node_by_entry.reserve(indexed + model.attachments.size());
+  tree.index_by_entry.reserve(indexed);
+}
+
+}  // namespace
+
 VaultArbor build_arbor(const Model& model) {
   VaultArbor tree(model);
+  reserve(tree);
   tree.profile_named_cats = model.profiles.contains("cats");
   tree.profile_named_tags = model.profiles.contains("tags");
   push_node(tree, {ArborNode::Root{}}, std::nullopt);

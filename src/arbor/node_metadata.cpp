@@ -11,7 +11,7 @@ namespace {
 
 using druvo::Value;
 
-std::optional<Value> instant_at(const std::unordered_map<EntryId, std::int64_t>& times,
+std::optional<Value> instant_at(const EntryTable<std::int64_t>& times,
                                 const EntryId& entry) {
   const auto found = times.find(entry);
   if (found == times.end()) return std::nullopt;

@@ -56,8 +56,8 @@ class VaultArbor {
   std::vector<std::vector<NodeId>> children;
   std::vector<std::optional<NodeId>> parents;
   const Model* model;
-  std::unordered_map<EntryId, NodeId> node_by_entry;  // Jot, Attachment and File nodes
-  std::unordered_map<EntryId, EffectiveIndex> index_by_entry;
+  EntryTable<NodeId> node_by_entry;  // Jot, Attachment and File nodes
+  EntryTable<EffectiveIndex> index_by_entry;
   std::unordered_map<std::string, NodeId> category_by_path;
   // Per node, in creation order; a node that no edge reaches has an empty incoming list.
   std::vector<std::vector<EdgeLink>> edges_out;

@@ -8,6 +8,7 @@
 #include "src/config/config.hpp"
 #include "src/driver/bind_now.hpp"
 #include "src/driver/parse_and_run.hpp"
+#include "src/driver/release_call_memory.hpp"
 #include "src/facts/load_model.hpp"
 #include "src/facts/load_options.hpp"
 #include "src/facts/open_configured_vault.hpp"
@@ -28,9 +29,7 @@ QueryAnswer answer_of(druvo::QueryResult result, const VaultArbor& arbor) {
   return {std::move(displays)};
 }
 
-}  // namespace
-
-std::expected<QueryAnswer, DriverError> run_query(const QueryRequest& request) {
+std::expected<QueryAnswer, DriverError> run_in_scope(const QueryRequest& request) {
   // The locals are declared in the order of the road, so that they are destroyed in reverse.
   std::expected<Config, AppError> config =
       request.config ? load_config_file(*request.config) : load_config();
@@ -52,6 +51,15 @@ std::expected<QueryAnswer, DriverError> run_query(const QueryRequest& request) {
   std::expected<druvo::QueryResult, druvo::QueryError> result = parse_and_run(request.expr, env);
   if (!result) return fail(std::move(result.error()));
   return answer_of(std::move(*result), arbor);
+}
+
+}  // namespace
+
+std::expected<QueryAnswer, DriverError> run_query(const QueryRequest& request) {
+  auto answer = run_in_scope(request);
+  // The tree, the model, the vault and the configuration are gone by now; only the answer stays.
+  release_call_memory();
+  return answer;
 }
 
 }  // namespace kiv

@@ -4,6 +4,8 @@
 
 #include "platform/sqlite/transaction.hpp"
 #include "src/facts/build_model_from_listings.hpp"
+#include "src/facts/decoded_listings.hpp"
+#include "src/facts/read_decoded_listings.hpp"
 #include "src/facts/read_model_listings.hpp"
 #include "vault/cartulor/vault/snapshot.hpp"
 
@@ -11,7 +13,7 @@ namespace kiv {
 
 namespace {
 
-std::expected<ModelListings, AppError> read_in_one_transaction(
+std::expected<DecodedListings, AppError> read_in_one_transaction(
     const vault::cartulor::VaultReads& view, platform::sqlite::Connection& connection) {
   // A deferred transaction takes its shared lock at the first read and keeps it to the last,
   // so every listing sees the same committed state. It only reads: rolling back at the end of
@@ -21,7 +23,14 @@ std::expected<ModelListings, AppError> read_in_one_transaction(
     return std::unexpected(AppError::from_vault_error(
         vault::cartulor::VaultError::from_sqlite_error(transaction.error())));
   }
-  return read_model_listings(view);
+  // The rows straight from their text where the view lists them in one pass; otherwise every
+  // listing by itself, decoded from its facts.
+  auto direct = read_decoded_listings(view);
+  if (!direct) return std::unexpected(std::move(direct.error()));
+  if (*direct) return std::move(**direct);
+  auto listings = read_model_listings(view);
+  if (!listings) return std::unexpected(std::move(listings.error()));
+  return decode_listings(std::move(*listings));
 }
 
 }  // namespace
@@ -45,7 +54,7 @@ std::expected<Model, AppError> build_model(const vault::cartulor::Vault& vault,
                            : read_in_one_transaction(vault, vault.index());
   if (!listings) return std::unexpected(std::move(listings.error()));
 
-  Model model = build_model_from_listings(std::move(*listings));
+  Model model = build_model_from_decoded(std::move(*listings));
   model.state = shown;
   model.snapshot = std::move(snapshot);
   model.vault = &vault;

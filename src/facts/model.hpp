@@ -3,7 +3,7 @@
 // the named configuration records, the extraction records and the vault's protocol. Built once
 // per call of q and read only afterwards.
 //
-// Maps keyed by EntryId are hash maps of unspecified order; whoever lists entries sorts them.
+// Maps keyed by EntryId are hash tables of unspecified order; whoever lists entries sorts them.
 // The named records are kept in maps ordered by the bytes of their keys.
 
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "src/facts/entry_records.hpp"
+#include "src/facts/entry_table.hpp"
 #include "src/facts/index_records.hpp"
 #include "src/facts/obsidian_records.hpp"
 #include "vault/cartulor/fact/entry_id.hpp"
@@ -60,7 +61,7 @@ struct ModelLookupTables {
   // By the `of` text: the position in `extractions` of the latest extraction.
   std::unordered_map<std::string, std::size_t> latest_extraction_by_of;
   // By entry: the position in `extractions` of its first record.
-  std::unordered_map<EntryId, std::size_t> first_extraction_by_entry;
+  EntryTable<std::size_t> first_extraction_by_entry;
 };
 
 struct Model {
@@ -77,25 +78,25 @@ struct Model {
   // The opened vault, which outlives the model; read when there is no snapshot.
   const vault::cartulor::Vault* vault = nullptr;
 
-  std::unordered_set<EntryId> entries_with_path;
+  EntrySet entries_with_path;
   std::map<TextPair, EntryId> space_files;  // (space, path) to entry
-  std::unordered_map<EntryId, TextPair> space_file_of_entry;
-  std::unordered_map<EntryId, Ident> idents;
+  EntryTable<TextPair> space_file_of_entry;
+  EntryTable<Ident> idents;
   std::map<std::pair<std::string, std::int64_t>, EntryId> entry_by_ident;
-  std::unordered_map<EntryId, Birth> births;
-  std::unordered_map<EntryId, ParsedIndex> parsed_indexes;
-  std::unordered_map<EntryId, AppliedOverlay> applied_overlays;
-  std::unordered_map<EntryId, ObsidianIndex> obsidian_indexes;  // only those with content
+  EntryTable<Birth> births;
+  EntryTable<ParsedIndex> parsed_indexes;
+  EntryTable<AppliedOverlay> applied_overlays;
+  EntryTable<ObsidianIndex> obsidian_indexes;  // only those with content
   std::map<std::string, NamedRecord<ProfileConfig>, std::less<>> profiles;
-  std::unordered_map<EntryId, std::int64_t> counters;
-  std::unordered_map<EntryId, AttachmentBody> attachments;
-  std::unordered_map<EntryId, std::string> mime_types;
-  std::unordered_map<EntryId, vault::hordel::Hash> content_blobs;
+  EntryTable<std::int64_t> counters;
+  EntryTable<AttachmentBody> attachments;
+  EntryTable<std::string> mime_types;
+  EntryTable<vault::hordel::Hash> content_blobs;
   std::map<std::string, NamedRecord<SpaceBody>, std::less<>> spaces;
   std::map<TextPair, NamedRecord<TemplateBody>> templates;        // by (profile, name)
   std::map<TextPair, NamedRecord<SavedQueryBody>> saved_queries;  // by (profile, name)
   std::vector<ExtractionRecord> extractions;                      // in index order
-  std::unordered_map<EntryId, std::int64_t> blob_ref_ns;  // greatest state_ns of core/blob-ref
+  EntryTable<std::int64_t> blob_ref_ns;  // greatest state_ns of core/blob-ref
   std::optional<std::string> protocol;
 
   ModelLookupTables lookup_tables;

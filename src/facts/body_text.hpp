@@ -1,0 +1,69 @@
+#pragma once
+// Reading fact bodies straight from their JSON text into records, without a JSON tree between.
+//
+// Two passes over a body. `check_body_text` first settles, without allocating, that the text is
+// exactly what the JSON reader accepts (platform/json/parse.hpp) and that its top value is an
+// object; a text it cannot vouch for in full (a syntax error, or any number that the reader would
+// keep as a float) is left to the generic route, which reports or decodes it as it always did.
+// `BodyText` then reads a vouched-for text with no syntax checks of its own.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kiv::body_text {
+
+// True when `text` parses (platform::json::parse) to an object all of whose numbers are integers
+// kept as integers (no fraction, no exponent, within the 64-bit ranges).
+bool check_body_text(std::string_view text) noexcept;
+
+// What a direct read of a record gives: the record, a refusal (the generic decoder would fail the
+// record too), or a text it leaves to the generic decoder (an object that names one of the
+// record's keys twice, where the generic reader keeps the last value).
+enum class Outcome : std::uint8_t { Decoded, Refused, Generic };
+
+// An integer as written: its sign and its magnitude, at most 2^63 when negative.
+struct Integer {
+  bool negative = false;
+  std::uint64_t magnitude = 0;
+};
+
+// A cursor over a text that check_body_text accepted.
+class BodyText {
+ public:
+  explicit BodyText(std::string_view text) noexcept
+      : p_(text.data()), end_(text.data() + text.size()) {}
+
+  void skip_space() noexcept {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  // The first byte of the next value (after space).
+  char peek() noexcept {
+    skip_space();
+    return *p_;
+  }
+  const char* position() const noexcept { return p_; }
+
+  // At '{': enters the object. Then `next_key` gives each member's key in turn and leaves the
+  // cursor at its value; false at the closing '}', which it consumes.
+  void enter() noexcept { ++p_; }
+  bool next_key(std::string& key);
+  // At '[': as for objects; `next_item` is false at the closing ']', which it consumes.
+  bool next_item() noexcept;
+
+  // The value at the cursor, consumed. Each is called only where peek() showed its kind.
+  void read_string(std::string& out);
+  Integer read_integer() noexcept;
+  bool read_bool() noexcept;
+  void read_null() noexcept { p_ += 4; }
+  // Skips one value of any kind, nested ones included, without recursion.
+  void skip_value() noexcept;
+
+ private:
+  void skip_string() noexcept;
+
+  const char* p_;
+  const char* end_;
+};
+
+}  // namespace kiv::body_text

@@ -1,0 +1,244 @@
+#include "src/facts/read_decoded_listings.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "src/facts/body_text.hpp"
+#include "src/facts/decode_body.hpp"
+#include "src/facts/decode_body_text.hpp"
+#include "vault/cartulor/index/fact_from_row.hpp"
+#include "vault/cartulor/index/index_readers.hpp"
+
+namespace kiv {
+
+namespace {
+
+using vault::cartulor::FactRow;
+
+// The kinds of the listings, in the positions of the one pass over the rows.
+constexpr std::array<std::string_view, 15> kKinds = {
+    "kiv/id",       "kiv/jot",         "jot/index",      "kiv/applied",   "obsidian/index",
+    "kiv/profile",  "kiv/counter",     "kiv/attachment", "core/mime",     "kiv/space",
+    "kiv/template", "kiv/saved-query", "kiv/extraction", "core/blob-ref", "kiv/vault"};
+
+std::vector<FactRow>& rows_of(std::vector<std::vector<FactRow>>& rows, std::string_view kind) {
+  const auto position = std::find(kKinds.begin(), kKinds.end(), kind);
+  return rows[static_cast<std::size_t>(position - kKinds.begin())];
+}
+
+// The newest row of each entry, by entry id text, as the latest listing orders them: a run of one
+// entry in seq order, of which the last counts.
+std::vector<const FactRow*> latest_rows(const std::vector<FactRow>& rows) {
+  std::vector<const FactRow*> order(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) order[i] = &rows[i];
+  std::stable_sort(order.begin(), order.end(), [](const FactRow* a, const FactRow* b) {
+    return a->entry_id < b->entry_id;
+  });
+  std::vector<const FactRow*> latest;
+  latest.reserve(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + 1 < order.size() && order[i]->entry_id == order[i + 1]->entry_id) continue;
+    latest.push_back(order[i]);
+  }
+  return latest;
+}
+
+std::unexpected<AppError> vault_failure(vault::cartulor::VaultError error) {
+  return std::unexpected(AppError::from_vault_error(std::move(error)));
+}
+
+// One row's body: the record when it decodes, none when it does not, or the error that the
+// listing would have reported for the row.
+template <typename Record>
+std::expected<std::optional<Record>, AppError> decode_row(std::string_view kind,
+                                                          const FactRow& row) {
+  if (body_text::check_body_text(row.body)) {
+    Record record{};
+    body_text::BodyText text(row.body);
+    switch (body_text::decode_object(text, record)) {
+      case body_text::Outcome::Decoded:
+        return std::optional<Record>(std::move(record));
+      case body_text::Outcome::Refused:
+        return std::optional<Record>();
+      case body_text::Outcome::Generic:
+        break;
+    }
+  }
+  auto fact = vault::cartulor::fact_from_row(row.entry_id, kind, row.body);
+  if (!fact) return vault_failure(std::move(fact.error()));
+  auto record = decode_body<Record>(fact->body);
+  if (!record) return std::optional<Record>();
+  return std::optional<Record>(std::move(*record));
+}
+
+// The error the listing would report for a row whose record nobody reads, or nothing.
+std::expected<void, AppError> check_row(std::string_view kind, const FactRow& row) {
+  if (body_text::check_body_text(row.body)) return {};
+  auto fact = vault::cartulor::fact_from_row(row.entry_id, kind, row.body);
+  if (!fact) return vault_failure(std::move(fact.error()));
+  return {};
+}
+
+template <typename Record>
+std::expected<void, AppError> decode_latest(std::string_view kind, std::vector<FactRow>& rows,
+                                            std::vector<DecodedFact<Record>>& into) {
+  const auto latest = latest_rows(rows);
+  into.reserve(latest.size());
+  for (const FactRow* row : latest) {
+    auto entry = vault::cartulor::parse_entry_id(row->entry_id);
+    if (!entry) return vault_failure(std::move(entry.error()));
+    auto record = decode_row<Record>(kind, *row);
+    if (!record) return std::unexpected(std::move(record.error()));
+    if (*record) into.push_back({*entry, std::move(**record)});
+  }
+  std::vector<FactRow>().swap(rows);
+  return {};
+}
+
+// The string value of a body's top-level key, the last one written when the key repeats; none
+// for any other value. The generic route when the text is not vouched for.
+std::expected<std::optional<std::string>, AppError> string_member(std::string_view kind,
+                                                                  const FactRow& row,
+                                                                  std::string_view key) {
+  if (body_text::check_body_text(row.body)) {
+    body_text::BodyText text(row.body);
+    std::optional<std::string> found;
+    std::string name;
+    text.enter();
+    while (text.next_key(name)) {
+      if (name == key) {
+        found.reset();
+        if (text.peek() == '"') {
+          text.read_string(found.emplace());
+          continue;
+        }
+      }
+      text.skip_value();
+    }
+    return found;
+  }
+  auto fact = vault::cartulor::fact_from_row(row.entry_id, kind, row.body);
+  if (!fact) return vault_failure(std::move(fact.error()));
+  const auto* value = fact->body.find(key);
+  const auto* text = value == nullptr ? nullptr : value->if_string();
+  if (text == nullptr) return std::optional<std::string>();
+  return std::optional<std::string>(*text);
+}
+
+}  // namespace
+
+std::expected<std::optional<DecodedListings>, AppError> read_decoded_listings(
+    const vault::cartulor::VaultReads& view) {
+  DecodedListings listings;
+  // The order of the reads and of the rows within them is the generic route's, so that a broken
+  // index reports the same failure.
+  auto paths = view.paths_with_prefix(std::nullopt);
+  if (!paths) return vault_failure(std::move(paths.error()));
+  listings.paths = std::move(*paths);
+  auto grouped = view.fact_rows_of_kinds(kKinds);
+  if (!grouped) return std::optional<DecodedListings>();
+  auto& rows = *grouped;
+
+  std::expected<void, AppError> done;
+  const auto step = [&](auto&& read) {
+    if (done) done = read();
+    return done.has_value();
+  };
+  step([&] { return decode_latest("kiv/id", rows_of(rows, "kiv/id"), listings.idents); });
+  step([&] { return decode_latest("kiv/jot", rows_of(rows, "kiv/jot"), listings.births); });
+  step([&] {
+    return decode_latest("jot/index", rows_of(rows, "jot/index"), listings.parsed_indexes);
+  });
+  step([&] {
+    return decode_latest("kiv/applied", rows_of(rows, "kiv/applied"), listings.applied_overlays);
+  });
+  step([&] {
+    return decode_latest("obsidian/index", rows_of(rows, "obsidian/index"),
+                         listings.obsidian_indexes);
+  });
+  step([&] {
+    return decode_latest("kiv/profile", rows_of(rows, "kiv/profile"), listings.profiles);
+  });
+  step([&] {
+    return decode_latest("kiv/counter", rows_of(rows, "kiv/counter"), listings.counters);
+  });
+  step([&] {
+    return decode_latest("kiv/attachment", rows_of(rows, "kiv/attachment"), listings.attachments);
+  });
+  step([&]() -> std::expected<void, AppError> {
+    for (const FactRow* row : latest_rows(rows_of(rows, "core/mime"))) {
+      auto entry = vault::cartulor::parse_entry_id(row->entry_id);
+      if (!entry) return vault_failure(std::move(entry.error()));
+      auto mime = string_member("core/mime", *row, "mime_type");
+      if (!mime) return std::unexpected(std::move(mime.error()));
+      if (*mime) listings.mime_types.emplace_back(*entry, std::move(**mime));
+    }
+    return {};
+  });
+  step([&]() -> std::expected<void, AppError> {
+    auto contents = view.entries_with_content();
+    if (!contents) return vault_failure(std::move(contents.error()));
+    listings.contents = std::move(*contents);
+    return {};
+  });
+  step([&] { return decode_latest("kiv/space", rows_of(rows, "kiv/space"), listings.spaces); });
+  step([&] {
+    return decode_latest("kiv/template", rows_of(rows, "kiv/template"), listings.templates);
+  });
+  step([&] {
+    return decode_latest("kiv/saved-query", rows_of(rows, "kiv/saved-query"),
+                         listings.saved_queries);
+  });
+  step([&]() -> std::expected<void, AppError> {
+    const auto& extraction_rows = rows_of(rows, "kiv/extraction");
+    listings.extractions.reserve(extraction_rows.size());
+    for (const FactRow& row : extraction_rows) {
+      auto entry = vault::cartulor::parse_entry_id(row.entry_id);
+      if (!entry) return vault_failure(std::move(entry.error()));
+      auto body = decode_row<ExtractionBody>("kiv/extraction", row);
+      if (!body) return std::unexpected(std::move(body.error()));
+      if (*body) listings.extractions.push_back({std::move(**body), *entry, row.state_ns});
+    }
+    return {};
+  });
+  step([&]() -> std::expected<void, AppError> {
+    const auto& blob_ref_rows = rows_of(rows, "core/blob-ref");
+    listings.blob_refs.reserve(blob_ref_rows.size());
+    for (const FactRow& row : blob_ref_rows) {
+      auto entry = vault::cartulor::parse_entry_id(row.entry_id);
+      if (!entry) return vault_failure(std::move(entry.error()));
+      if (auto checked = check_row("core/blob-ref", row); !checked) return checked;
+      listings.blob_refs.emplace_back(*entry, row.state_ns);
+    }
+    return {};
+  });
+  step([&]() -> std::expected<void, AppError> {
+    const FactRow* first = nullptr;
+    EntryId first_entry;
+    for (const FactRow* row : latest_rows(rows_of(rows, "kiv/vault"))) {
+      auto entry = vault::cartulor::parse_entry_id(row->entry_id);
+      if (!entry) return vault_failure(std::move(entry.error()));
+      if (auto checked = check_row("kiv/vault", *row); !checked) return checked;
+      listings.vault_marker_entries.push_back(*entry);
+      if (first == nullptr || *entry < first_entry) {
+        first = row;
+        first_entry = *entry;
+      }
+    }
+    if (first != nullptr) {
+      auto protocol = string_member("kiv/vault", *first, "protocol");
+      if (!protocol) return std::unexpected(std::move(protocol.error()));
+      listings.first_marker_protocol = std::move(*protocol);
+    }
+    return {};
+  });
+  if (!done) return std::unexpected(std::move(done.error()));
+  return std::optional<DecodedListings>(std::move(listings));
+}
+
+}  // namespace kiv
