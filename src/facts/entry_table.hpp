@@ -12,7 +12,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -21,17 +21,10 @@
 
 namespace kiv {
 
-// Mixes all sixteen bytes of an id, with no assumption on which of them vary.
+// The id's own hash mixes all sixteen bytes, with no assumption on which of them vary, so its
+// low bits make the slot.
 inline std::uint64_t mix_entry_id(const vault::cartulor::EntryId& id) noexcept {
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
-  std::memcpy(&high, id.bytes.data(), sizeof high);
-  std::memcpy(&low, id.bytes.data() + 8, sizeof low);
-  std::uint64_t h = high * 0x9E3779B97F4A7C15ULL ^ std::rotl(low * 0xC2B2AE3D27D4EB4FULL, 29);
-  h ^= h >> 32;
-  h *= 0xD6E8FEB86659FD93ULL;
-  h ^= h >> 32;
-  return h;
+  return std::hash<vault::cartulor::EntryId>{}(id);
 }
 
 namespace entry_table_detail {
