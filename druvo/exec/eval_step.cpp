@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "druvo/exec/identity_index.hpp"
 #include "druvo/exec/name_matches.hpp"
 #include "druvo/exec/query_walkers.hpp"
 #include "druvo/exec/select_by_reach.hpp"
@@ -17,14 +18,23 @@ constexpr std::string_view kParent = "[parent]";
 constexpr std::string_view kNext = "[next]";
 constexpr std::string_view kPrev = "[prev]";
 
-// One candidate of a hop with the distance that reach measures and the edge a predicate sees.
-// The label points at a constant or into the edge list the hop holds while it runs.
+// One candidate of a hop with the distance that reach measures, the edge a predicate sees and
+// the edge by which the walk records its arrival. The labels point at constants, into the hop
+// or into the edge lists the hop holds while it runs.
 struct Candidate {
+  Candidate() = default;
+  Candidate(NodeId node, std::uint64_t distance, std::string_view label, NodeId from, NodeId to)
+      : node(node), distance(distance), label(label), from(from), to(to), arrival_label(label),
+        arrival_from(from), arrival_to(to) {}
+
   NodeId node = 0;
   std::uint64_t distance = 0;
   std::string_view label;
   NodeId from = 0;
   NodeId to = 0;
+  std::string_view arrival_label;
+  NodeId arrival_from = 0;
+  NodeId arrival_to = 0;
 };
 
 bool is_reaching(Axis axis) {
@@ -75,7 +85,7 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
     Pending next = stack.back();
     stack.pop_back();
     if (node_test(arbor, next.node, hop)) {
-      out.push_back({next.node, next.depth, kChild, next.parent, next.node});
+      out.emplace_back(next.node, next.depth, kChild, next.parent, next.node);
     }
     push_children(next.node, next.depth);
   }
@@ -88,7 +98,7 @@ void collect_reverse_resolutions(const Arbor& arbor, ReverseResolutions& reverse
   std::optional<std::string_view> hint;
   if (hop.hint) hint = *hop.hint;
   for (NodeId node : reverse.designators(arbor, target, hop.property, hint)) {
-    if (traits_and_leaf(arbor, node, hop)) out.push_back({node, 0, hop.property, node, target});
+    if (traits_and_leaf(arbor, node, hop)) out.emplace_back(node, 0, hop.property, node, target);
   }
 }
 
@@ -101,12 +111,12 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
     case Axis::Child: {
       if (const auto* named = std::get_if<NameMatcher::Name>(&hop.matcher.v)) {
         for (NodeId child : arbor.children_named(node, named->text)) {
-          if (traits_and_leaf(arbor, child, hop)) out.push_back({child, 0, kChild, node, child});
+          if (traits_and_leaf(arbor, child, hop)) out.emplace_back(child, 0, kChild, node, child);
         }
         return;
       }
       for (NodeId child : arbor.children(node)) {
-        if (node_test(arbor, child, hop)) out.push_back({child, 0, kChild, node, child});
+        if (node_test(arbor, child, hop)) out.emplace_back(child, 0, kChild, node, child);
       }
       return;
     }
@@ -116,7 +126,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
     case Axis::Parent: {
       std::optional<NodeId> parent = arbor.parent(node);
       if (parent && node_test(arbor, *parent, hop)) {
-        out.push_back({*parent, 0, kParent, node, *parent});
+        out.emplace_back(*parent, 0, kParent, node, *parent);
       }
       return;
     }
@@ -125,7 +135,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
       std::uint64_t distance = 0;
       for (std::optional<NodeId> up = arbor.parent(node); up; up = arbor.parent(*up)) {
         ++distance;
-        if (node_test(arbor, *up, hop)) out.push_back({*up, distance, kParent, below, *up});
+        if (node_test(arbor, *up, hop)) out.emplace_back(*up, distance, kParent, below, *up);
         below = *up;
       }
       return;
@@ -140,7 +150,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
       std::size_t at = place->position;
       auto offer = [&](std::size_t index, std::uint64_t distance, std::string_view label) {
         if (node_test(arbor, siblings[index], hop)) {
-          out.push_back({siblings[index], distance, label, node, siblings[index]});
+          out.emplace_back(siblings[index], distance, label, node, siblings[index]);
         }
       };
       if (hop.axis == Axis::NextSibling) {
@@ -161,7 +171,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
         outgoing = arbor.edges_out(node);
         for (const EdgeLink& link : outgoing) {
           if (matcher_accepts(hop.matcher, link.label) && traits_and_leaf(arbor, link.node, hop)) {
-            out.push_back({link.node, 0, link.label, node, link.node});
+            out.emplace_back(link.node, 0, link.label, node, link.node);
           }
         }
       }
@@ -169,7 +179,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
         incoming = arbor.edges_in(node);
         for (const EdgeLink& link : incoming) {
           if (matcher_accepts(hop.matcher, link.label) && traits_and_leaf(arbor, link.node, hop)) {
-            out.push_back({link.node, 0, link.label, link.node, node});
+            out.emplace_back(link.node, 0, link.label, link.node, node);
           }
         }
       }
@@ -180,7 +190,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
       if (hop.hint) hint = *hop.hint;
       std::optional<NodeId> target = arbor.resolve(node, hop.property, hint);
       if (target && traits_and_leaf(arbor, *target, hop)) {
-        out.push_back({*target, 0, hop.property, node, *target});
+        out.emplace_back(*target, 0, hop.property, node, *target);
       }
       return;
     }
@@ -255,13 +265,40 @@ bool node_test(const Arbor& arbor, NodeId node, const Step::Hop& hop) {
   return name_test(arbor, node, hop.matcher) && traits_and_leaf(arbor, node, hop);
 }
 
-void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
-               const Scope& scope, const MarkList& marks, std::vector<NodeId>& out) {
+namespace {
+
+// A walk records the first accepted link to a node as the edge of its arrival, whichever of
+// several links to it the candidate came by; the outgoing links come first for "--". One pass
+// over the candidates in collection order finds the first of each node.
+void name_first_links(std::vector<Candidate>& candidates) {
+  if (candidates.size() < 2) return;
+  IdentityIndex first(candidates.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const NodeId node = candidates[i].node;
+    auto earlier = first.find_or_add(static_cast<std::size_t>(node), i, [&](std::size_t at) {
+      return candidates[at].node == node;
+    });
+    if (!earlier) continue;
+    const Candidate& link = candidates[*earlier];
+    candidates[i].arrival_label = link.label;
+    candidates[i].arrival_from = link.from;
+    candidates[i].arrival_to = link.to;
+  }
+}
+
+bool is_edge_axis(Axis axis) {
+  return axis == Axis::EdgeOut || axis == Axis::EdgeIn || axis == Axis::EdgeBoth;
+}
+
+// The hop's surviving candidates in order, before reach. Edge lists are kept in `outgoing` and
+// `incoming`, which the candidates' labels point into.
+void surviving_candidates(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
+                          const Scope& scope, const MarkList& marks,
+                          std::vector<EdgeLink>& outgoing, std::vector<EdgeLink>& incoming,
+                          std::vector<Candidate>& candidates) {
   const Arbor& arbor = env.arbor();
-  std::vector<EdgeLink> outgoing;
-  std::vector<EdgeLink> incoming;
-  std::vector<Candidate> candidates;
   collect_candidates(arbor, env.reverse_resolutions(), node, hop, outgoing, incoming, candidates);
+  if (is_edge_axis(hop.axis)) name_first_links(candidates);
 
   std::vector<const Cond*> run;
   for (std::size_t i = 0; i < hop.predicates.size() && !candidates.empty(); ++i) {
@@ -288,19 +325,45 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
       }
     }
   }
+}
 
-  if (is_reaching(hop.axis) && hop.reach != Reach::None) {
-    std::vector<ReachedNode> reached;
-    reached.reserve(candidates.size());
-    for (const Candidate& candidate : candidates) {
-      reached.push_back({candidate.node, candidate.distance});
-    }
-    std::vector<NodeId> chosen = select_by_reach(reached, hop.reach);
-    out.insert(out.end(), chosen.begin(), chosen.end());
-    return;
+// Reach keeps the candidates at the smallest or largest distance, in order.
+void apply_reach(const Step::Hop& hop, std::vector<Candidate>& candidates) {
+  if (!is_reaching(hop.axis) || hop.reach == Reach::None || candidates.empty()) return;
+  std::uint64_t wanted = candidates.front().distance;
+  for (const Candidate& candidate : candidates) {
+    wanted = hop.reach == Reach::Question ? std::min(wanted, candidate.distance)
+                                          : std::max(wanted, candidate.distance);
   }
+  std::erase_if(candidates, [&](const Candidate& candidate) { return candidate.distance != wanted; });
+}
+
+}  // namespace
+
+void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
+               const Scope& scope, const MarkList& marks, std::vector<NodeId>& out) {
+  std::vector<EdgeLink> outgoing;
+  std::vector<EdgeLink> incoming;
+  std::vector<Candidate> candidates;
+  surviving_candidates(env, node, hop, context, scope, marks, outgoing, incoming, candidates);
+  apply_reach(hop, candidates);
   out.reserve(out.size() + candidates.size());
   for (const Candidate& candidate : candidates) out.push_back(candidate.node);
+}
+
+void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
+               const Scope& scope, const MarkList& marks, std::vector<HopArrival>& out) {
+  std::vector<EdgeLink> outgoing;
+  std::vector<EdgeLink> incoming;
+  std::vector<Candidate> candidates;
+  surviving_candidates(env, node, hop, context, scope, marks, outgoing, incoming, candidates);
+  apply_reach(hop, candidates);
+  out.reserve(out.size() + candidates.size());
+  for (const Candidate& candidate : candidates) {
+    out.push_back(HopArrival{
+        candidate.node,
+        Edge{std::string(candidate.arrival_label), candidate.arrival_from, candidate.arrival_to}});
+  }
 }
 
 bool test_predicate(EvalEnv& env, NodeId node, std::span<const Cond* const> conditions,

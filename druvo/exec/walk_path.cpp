@@ -81,7 +81,7 @@ Value push_value(EvalEnv& env, const Step::Push& push, const RepeatContext& stat
 std::vector<RepeatContext> apply_group_steps(EvalEnv& env, const std::vector<Step>& steps,
                                              std::vector<RepeatContext> states,
                                              EvalContext& context, const Scope& scope) {
-  std::vector<NodeId> candidates;
+  std::vector<HopArrival> candidates;
   for (const Step& step : steps) {
     if (states.empty()) break;
     std::vector<RepeatContext> next;
@@ -96,10 +96,9 @@ std::vector<RepeatContext> apply_group_steps(EvalEnv& env, const std::vector<Ste
         for (const RepeatContext& state : states) {
           candidates.clear();
           eval_step(env, state.node, hop, context, scope, state.marks, candidates);
-          for (NodeId candidate : candidates) {
-            if (context_visited(state, candidate)) continue;
-            next.push_back(extend_context(state, candidate,
-                                          arrival_edge(env.arbor(), state.node, hop, candidate)));
+          for (HopArrival& candidate : candidates) {
+            if (context_visited(state, candidate.node)) continue;
+            next.push_back(extend_context(state, candidate.node, std::move(candidate.edge)));
           }
         }
         break;
@@ -238,7 +237,7 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
                                  EvalContext& context, const Scope& scope,
                                  const MarkList& initial_marks, const RecallList& initial_recalls) {
   std::vector<WalkState> ways{WalkState{initial_recalls, initial_marks, start, {}}};
-  std::vector<NodeId> candidates;
+  std::vector<HopArrival> candidates;
   for (const Step& step : steps) {
     std::vector<WalkState> next;
     switch (step.kind()) {
@@ -253,11 +252,9 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
           candidates.clear();
           eval_step(env, way.node, hop, context, scope, way.marks, candidates);
           next.reserve(next.size() + candidates.size());
-          for (NodeId candidate : candidates) {
-            WalkState reached{way.recalls, way.marks, candidate, {}};
-            if (auto edge = arrival_edge(env.arbor(), way.node, hop, candidate)) {
-              reached.edges.push_back(std::move(*edge));
-            }
+          for (HopArrival& candidate : candidates) {
+            WalkState reached{way.recalls, way.marks, candidate.node, {}};
+            reached.edges.push_back(std::move(candidate.edge));
             next.push_back(std::move(reached));
           }
         }
