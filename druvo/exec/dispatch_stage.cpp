@@ -366,7 +366,7 @@ ItemList apply_stage(ItemList items, const Stage& stage, const StageFrame& frame
 
 Value item_value_or_name(const Arbor& arbor, const PipelineItem& item) {
   if (item.value) return *item.value;
-  if (auto name = arbor.name(item.node)) return Value::text(std::move(*name));
+  if (auto name = arbor.name(item.node)) return Value::text(std::string(*name));
   return Value();
 }
 

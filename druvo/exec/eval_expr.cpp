@@ -88,7 +88,7 @@ Value member_value(const Arbor& arbor, const PipelineItem& item,
                    const std::optional<Projection>& projection) {
   if (projection) return node_property(arbor, item.node, *projection);
   if (item.value) return *item.value;
-  if (auto name = arbor.name(item.node)) return Value::text(std::move(*name));
+  if (auto name = arbor.name(item.node)) return Value::text(std::string(*name));
   return Value();
 }
 

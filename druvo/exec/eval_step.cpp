@@ -20,7 +20,7 @@ constexpr std::string_view kPrev = "[prev]";
 
 // One candidate of a hop with the distance that reach measures, the edge a predicate sees and
 // the edge by which the walk records its arrival. The labels point at constants, into the hop
-// or into the edge lists the hop holds while it runs.
+// or into the arbor.
 struct Candidate {
   Candidate() = default;
   Candidate(NodeId node, std::uint64_t distance, std::string_view label, NodeId from, NodeId to)
@@ -46,14 +46,14 @@ bool name_test(const Arbor& arbor, NodeId node, const NameMatcher& matcher) {
   if (matcher.kind() == NameMatcherKind::Any || matcher.kind() == NameMatcherKind::Dot) {
     return true;
   }
-  std::optional<std::string> name = arbor.name(node);
+  std::optional<std::string_view> name = arbor.name(node);
   return name && name_matches(matcher, *name);
 }
 
 // The parent's children and the node's first position among them; none when it has no parent
 // or is not among them.
 struct SiblingPlace {
-  std::vector<NodeId> siblings;
+  std::span<const NodeId> siblings;
   std::size_t position = 0;
 };
 std::optional<SiblingPlace> sibling_place(const Arbor& arbor, NodeId node) {
@@ -75,7 +75,7 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
   };
   std::vector<Pending> stack;
   auto push_children = [&](NodeId node, std::uint64_t depth) {
-    std::vector<NodeId> children = arbor.children(node);
+    const std::span<const NodeId> children = arbor.children(node);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
       stack.push_back({*it, node, depth + 1});
     }
@@ -102,11 +102,9 @@ void collect_reverse_resolutions(const Arbor& arbor, ReverseResolutions& reverse
   }
 }
 
-// The candidates of the hop's axis from `node`. Edge lists are kept in `outgoing` and
-// `incoming` so that the candidates' labels can point into them.
+// The candidates of the hop's axis from `node`.
 void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId node,
-                        const Step::Hop& hop, std::vector<EdgeLink>& outgoing,
-                        std::vector<EdgeLink>& incoming, std::vector<Candidate>& out) {
+                        const Step::Hop& hop, std::vector<Candidate>& out) {
   switch (hop.axis) {
     case Axis::Child: {
       if (const auto* named = std::get_if<NameMatcher::Name>(&hop.matcher.v)) {
@@ -146,7 +144,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
     case Axis::PrecedingSiblings: {
       std::optional<SiblingPlace> place = sibling_place(arbor, node);
       if (!place) return;
-      const std::vector<NodeId>& siblings = place->siblings;
+      const std::span<const NodeId> siblings = place->siblings;
       std::size_t at = place->position;
       auto offer = [&](std::size_t index, std::uint64_t distance, std::string_view label) {
         if (node_test(arbor, siblings[index], hop)) {
@@ -168,16 +166,14 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
     case Axis::EdgeIn:
     case Axis::EdgeBoth: {
       if (hop.axis != Axis::EdgeIn) {
-        outgoing = arbor.edges_out(node);
-        for (const EdgeLink& link : outgoing) {
+        for (const EdgeLink& link : arbor.edges_out(node)) {
           if (matcher_accepts(hop.matcher, link.label) && traits_and_leaf(arbor, link.node, hop)) {
             out.emplace_back(link.node, 0, link.label, node, link.node);
           }
         }
       }
       if (hop.axis != Axis::EdgeOut) {
-        incoming = arbor.edges_in(node);
-        for (const EdgeLink& link : incoming) {
+        for (const EdgeLink& link : arbor.edges_in(node)) {
           if (matcher_accepts(hop.matcher, link.label) && traits_and_leaf(arbor, link.node, hop)) {
             out.emplace_back(link.node, 0, link.label, link.node, node);
           }
@@ -253,7 +249,7 @@ void filter_by_conditions(EvalEnv& env, std::vector<Candidate>& candidates,
 
 bool traits_and_leaf(const Arbor& arbor, NodeId node, const Step::Hop& hop) {
   if (!hop.traits.empty()) {
-    std::vector<std::string> traits = arbor.traits(node);
+    const std::span<const std::string> traits = arbor.traits(node);
     for (const TraitClause& clause : hop.traits) {
       if (!trait_clause_holds(clause.literals, traits)) return false;
     }
@@ -290,14 +286,12 @@ bool is_edge_axis(Axis axis) {
   return axis == Axis::EdgeOut || axis == Axis::EdgeIn || axis == Axis::EdgeBoth;
 }
 
-// The hop's surviving candidates in order, before reach. Edge lists are kept in `outgoing` and
-// `incoming`, which the candidates' labels point into.
+// The hop's surviving candidates in order, before reach.
 void surviving_candidates(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
                           const Scope& scope, const MarkList& marks,
-                          std::vector<EdgeLink>& outgoing, std::vector<EdgeLink>& incoming,
                           std::vector<Candidate>& candidates) {
   const Arbor& arbor = env.arbor();
-  collect_candidates(arbor, env.reverse_resolutions(), node, hop, outgoing, incoming, candidates);
+  collect_candidates(arbor, env.reverse_resolutions(), node, hop, candidates);
   if (is_edge_axis(hop.axis)) name_first_links(candidates);
 
   std::vector<const Cond*> run;
@@ -342,10 +336,8 @@ void apply_reach(const Step::Hop& hop, std::vector<Candidate>& candidates) {
 
 void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
                const Scope& scope, const MarkList& marks, std::vector<NodeId>& out) {
-  std::vector<EdgeLink> outgoing;
-  std::vector<EdgeLink> incoming;
   std::vector<Candidate> candidates;
-  surviving_candidates(env, node, hop, context, scope, marks, outgoing, incoming, candidates);
+  surviving_candidates(env, node, hop, context, scope, marks, candidates);
   apply_reach(hop, candidates);
   out.reserve(out.size() + candidates.size());
   for (const Candidate& candidate : candidates) out.push_back(candidate.node);
@@ -353,10 +345,8 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
 
 void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
                const Scope& scope, const MarkList& marks, std::vector<HopArrival>& out) {
-  std::vector<EdgeLink> outgoing;
-  std::vector<EdgeLink> incoming;
   std::vector<Candidate> candidates;
-  surviving_candidates(env, node, hop, context, scope, marks, outgoing, incoming, candidates);
+  surviving_candidates(env, node, hop, context, scope, marks, candidates);
   apply_reach(hop, candidates);
   out.reserve(out.size() + candidates.size());
   for (const Candidate& candidate : candidates) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "druvo/exec/eval_expr.hpp"
@@ -45,12 +46,13 @@ std::vector<WalkState> merge_ways(std::vector<WalkState> ways) {
   return merged;
 }
 
-std::optional<Edge> first_matching_link(const std::vector<EdgeLink>& links,
+std::optional<Edge> first_matching_link(std::span<const EdgeLink> links,
                                         const NameMatcher& matcher, NodeId other, bool outgoing,
                                         NodeId self) {
   for (const EdgeLink& link : links) {
     if (link.node == other && matcher_accepts(matcher, link.label)) {
-      return outgoing ? Edge{link.label, self, other} : Edge{link.label, other, self};
+      std::string label(link.label);
+      return outgoing ? Edge{std::move(label), self, other} : Edge{std::move(label), other, self};
     }
   }
   return std::nullopt;

@@ -140,11 +140,11 @@ TEST_F(StepsTest, EveryHopReportsTheArrivalEdgeOfItsSurvivors) {
 // Counts the calls of the edge lists, which an edge hop must ask once, not once per candidate.
 class CountingArbor : public TestArbor {
  public:
-  std::vector<EdgeLink> edges_out(NodeId node) const override {
+  std::span<const EdgeLink> edges_out(NodeId node) const override {
     ++edge_list_calls;
     return TestArbor::edges_out(node);
   }
-  std::vector<EdgeLink> edges_in(NodeId node) const override {
+  std::span<const EdgeLink> edges_in(NodeId node) const override {
     ++edge_list_calls;
     return TestArbor::edges_in(node);
   }
