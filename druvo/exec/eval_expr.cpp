@@ -77,10 +77,10 @@ void eval_context_expr(EvalEnv& env, NodeId node, const Expr::Context& expr, Eva
 
 Value edge_value(const Arbor& arbor, const Edge& edge,
                  const std::optional<Projection>& projection) {
-  if (!projection) return Value::text(edge.label);
+  if (!projection) return Value::text(std::string(edge.label));
   const auto* property = std::get_if<Projection::Property>(&projection->v);
   if (property == nullptr) return Value();
-  if (!property->key) return Value::text(edge.label);
+  if (!property->key) return Value::text(std::string(edge.label));
   return arbor.edge_property(edge.from, edge.label, edge.to, *property->key).value_or(Value());
 }
 

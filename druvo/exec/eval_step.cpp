@@ -232,7 +232,7 @@ void filter_by_conditions(EvalEnv& env, std::vector<Candidate>& candidates,
                           const Scope& scope, const MarkList& marks) {
   std::size_t kept = 0;
   for (const Candidate& candidate : candidates) {
-    Edge edge{std::string(candidate.label), candidate.from, candidate.to};
+    Edge edge{candidate.label, candidate.from, candidate.to};
     Scope predicate_scope;
     predicate_scope.marks = &marks;
     predicate_scope.edge = &edge;
@@ -339,7 +339,7 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
   std::vector<Candidate> candidates;
   surviving_candidates(env, node, hop, context, scope, marks, candidates);
   apply_reach(hop, candidates);
-  out.reserve(out.size() + candidates.size());
+  if (out.empty()) out.reserve(candidates.size());
   for (const Candidate& candidate : candidates) out.push_back(candidate.node);
 }
 
@@ -348,11 +348,11 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
   std::vector<Candidate> candidates;
   surviving_candidates(env, node, hop, context, scope, marks, candidates);
   apply_reach(hop, candidates);
-  out.reserve(out.size() + candidates.size());
+  if (out.empty()) out.reserve(candidates.size());
   for (const Candidate& candidate : candidates) {
     out.push_back(HopArrival{
         candidate.node,
-        Edge{std::string(candidate.arrival_label), candidate.arrival_from, candidate.arrival_to}});
+        Edge{candidate.arrival_label, candidate.arrival_from, candidate.arrival_to}});
   }
 }
 

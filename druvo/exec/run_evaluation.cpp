@@ -106,9 +106,15 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
   const Scope& walk_scope = outer != nullptr ? *outer : no_scope;
   const MarkList& marks = walk_scope.mark_list();
   ItemList items;
+  std::size_t walks = 0;
+  bool marks_alike = true;
   for (const Branch& branch : query.branches) {
     for (NodeId from : branch_start_nodes(branch.anchor, start, env.arbor().root(), marks)) {
-      for (WalkState& way : walk_path(env, branch.steps, from, run, walk_scope, marks, {})) {
+      std::vector<WalkState> ways = walk_path(env, branch.steps, from, run, walk_scope, marks, {});
+      ++walks;
+      if (items.empty()) items.reserve(ways.size());
+      for (WalkState& way : ways) {
+        marks_alike = marks_alike && same_identity(way.marks, ways.front().marks);
         PipelineItem item;
         item.node = way.node;
         item.recalls = std::move(way.recalls);
@@ -123,7 +129,9 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
       }
     }
   }
-  dedupe_items(items);
+  // The ways of one walk differ in node, marks or recalls; when their marks are all alike they
+  // already differ in what dedupe_items compares.
+  if (walks > 1 || !marks_alike) dedupe_items(items);
   if (!query.correlations.empty()) join_filter(env, items, inherited, outer, conditions, run);
   for (const Stage& stage : query.pipeline) {
     items = dispatch_stage(std::move(items), stage, env, run, outer);

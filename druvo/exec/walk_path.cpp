@@ -23,27 +23,26 @@ bool same_way(const WalkState& left, const WalkState& right) {
 }
 
 // Same ways (node, marks, recalls by display) become the first of them, which gains the edges
-// it lacks.
-std::vector<WalkState> merge_ways(std::vector<WalkState> ways) {
+// it lacks. The kept ways are compacted to the front of the list in place.
+void merge_ways(std::vector<WalkState>& ways) {
+  if (ways.size() < 2) return;
   IdentityIndex seen(ways.size());
-  std::vector<WalkState> merged;
-  merged.reserve(ways.size());
+  std::size_t kept = 0;
   for (WalkState& way : ways) {
-    auto same = seen.find_or_add(way_hash(way), merged.size(), [&](std::size_t earlier) {
-      return same_way(merged[earlier], way);
+    auto same = seen.find_or_add(way_hash(way), kept, [&](std::size_t earlier) {
+      return same_way(ways[earlier], way);
     });
     if (!same) {
-      merged.push_back(std::move(way));
+      if (&ways[kept] != &way) ways[kept] = std::move(way);
+      ++kept;
       continue;
     }
-    std::vector<Edge>& edges = merged[*same].edges;
-    for (Edge& edge : way.edges) {
-      if (std::find(edges.begin(), edges.end(), edge) == edges.end()) {
-        edges.push_back(std::move(edge));
-      }
+    EdgeList& edges = ways[*same].edges;
+    for (const Edge& edge : way.edges) {
+      if (!edges.contains(edge)) edges.push_back(edge);
     }
   }
-  return merged;
+  ways.erase(ways.begin() + static_cast<std::ptrdiff_t>(kept), ways.end());
 }
 
 std::optional<Edge> first_matching_link(std::span<const EdgeLink> links,
@@ -51,8 +50,7 @@ std::optional<Edge> first_matching_link(std::span<const EdgeLink> links,
                                         NodeId self) {
   for (const EdgeLink& link : links) {
     if (link.node == other && matcher_accepts(matcher, link.label)) {
-      std::string label(link.label);
-      return outgoing ? Edge{std::move(label), self, other} : Edge{std::move(label), other, self};
+      return outgoing ? Edge{link.label, self, other} : Edge{link.label, other, self};
     }
   }
   return std::nullopt;
@@ -253,10 +251,10 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
         for (const WalkState& way : ways) {
           candidates.clear();
           eval_step(env, way.node, hop, context, scope, way.marks, candidates);
-          next.reserve(next.size() + candidates.size());
+          if (ways.size() == 1) next.reserve(candidates.size());
           for (HopArrival& candidate : candidates) {
             WalkState reached{way.recalls, way.marks, candidate.node, {}};
-            reached.edges.push_back(std::move(candidate.edge));
+            reached.edges.push_back(candidate.edge);
             next.push_back(std::move(reached));
           }
         }
@@ -268,7 +266,7 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
           RepeatContext entry{{way.node}, way.recalls, way.marks, std::nullopt, way.node};
           for (RepeatContext& state : eval_group(env, group, entry, context, scope)) {
             WalkState reached{std::move(state.captures), std::move(state.marks), state.node, {}};
-            if (state.last_edge) reached.edges.push_back(std::move(*state.last_edge));
+            if (state.last_edge) reached.edges.push_back(*state.last_edge);
             next.push_back(std::move(reached));
           }
         }
@@ -278,7 +276,8 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
         // Pushes stand only inside groups; the parser never puts one on a path.
         continue;
     }
-    ways = merge_ways(std::move(next));
+    merge_ways(next);
+    ways = std::move(next);
     if (ways.empty()) break;
   }
   return ways;
