@@ -66,8 +66,17 @@ std::optional<SiblingPlace> sibling_place(const Arbor& arbor, NodeId node) {
   return place;
 }
 
-void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
-                         std::vector<Candidate>& out) {
+void add(std::vector<Candidate>& out, NodeId node, std::uint64_t distance, std::string_view label,
+         NodeId from, NodeId to) {
+  out.emplace_back(node, distance, label, from, to);
+}
+void add(std::vector<HopArrival>& out, NodeId node, std::uint64_t, std::string_view label,
+         NodeId from, NodeId to) {
+  out.push_back(HopArrival{node, Edge{label, from, to}});
+}
+
+template <class Out>
+void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop, Out& out) {
   struct Pending {
     NodeId node;
     NodeId parent;
@@ -85,7 +94,7 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
     Pending next = stack.back();
     stack.pop_back();
     if (node_test(arbor, next.node, hop)) {
-      out.emplace_back(next.node, next.depth, kChild, next.parent, next.node);
+      add(out, next.node, next.depth, kChild, next.parent, next.node);
     }
     push_children(next.node, next.depth);
   }
@@ -93,28 +102,31 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
 
 // Every node whose relation designates `target`, in the arbor's pre-order. The walk over the
 // whole arbor is made once per relation and evaluation, not once per context node.
+template <class Out>
 void collect_reverse_resolutions(const Arbor& arbor, ReverseResolutions& reverse, NodeId target,
-                                 const Step::Hop& hop, std::vector<Candidate>& out) {
+                                 const Step::Hop& hop, Out& out) {
   std::optional<std::string_view> hint;
   if (hop.hint) hint = *hop.hint;
   for (NodeId node : reverse.designators(arbor, target, hop.property, hint)) {
-    if (traits_and_leaf(arbor, node, hop)) out.emplace_back(node, 0, hop.property, node, target);
+    if (traits_and_leaf(arbor, node, hop)) add(out, node, 0, hop.property, node, target);
   }
 }
 
-// The candidates of the hop's axis from `node`.
+// The candidates of the hop's axis from `node`, as Candidates, or straight as the walk's
+// arrivals for a hop that has nothing to filter.
+template <class Out>
 void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId node,
-                        const Step::Hop& hop, std::vector<Candidate>& out) {
+                        const Step::Hop& hop, Out& out) {
   switch (hop.axis) {
     case Axis::Child: {
       if (const auto* named = std::get_if<NameMatcher::Name>(&hop.matcher.v)) {
         for (NodeId child : arbor.children_named(node, named->text)) {
-          if (traits_and_leaf(arbor, child, hop)) out.emplace_back(child, 0, kChild, node, child);
+          if (traits_and_leaf(arbor, child, hop)) add(out, child, 0, kChild, node, child);
         }
         return;
       }
       for (NodeId child : arbor.children(node)) {
-        if (node_test(arbor, child, hop)) out.emplace_back(child, 0, kChild, node, child);
+        if (node_test(arbor, child, hop)) add(out, child, 0, kChild, node, child);
       }
       return;
     }
@@ -124,7 +136,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
     case Axis::Parent: {
       std::optional<NodeId> parent = arbor.parent(node);
       if (parent && node_test(arbor, *parent, hop)) {
-        out.emplace_back(*parent, 0, kParent, node, *parent);
+        add(out, *parent, 0, kParent, node, *parent);
       }
       return;
     }
@@ -133,7 +145,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
       std::uint64_t distance = 0;
       for (std::optional<NodeId> up = arbor.parent(node); up; up = arbor.parent(*up)) {
         ++distance;
-        if (node_test(arbor, *up, hop)) out.emplace_back(*up, distance, kParent, below, *up);
+        if (node_test(arbor, *up, hop)) add(out, *up, distance, kParent, below, *up);
         below = *up;
       }
       return;
@@ -148,7 +160,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
       std::size_t at = place->position;
       auto offer = [&](std::size_t index, std::uint64_t distance, std::string_view label) {
         if (node_test(arbor, siblings[index], hop)) {
-          out.emplace_back(siblings[index], distance, label, node, siblings[index]);
+          add(out, siblings[index], distance, label, node, siblings[index]);
         }
       };
       if (hop.axis == Axis::NextSibling) {
@@ -168,14 +180,14 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
       if (hop.axis != Axis::EdgeIn) {
         for (const EdgeLink& link : arbor.edges_out(node)) {
           if (matcher_accepts(hop.matcher, link.label) && traits_and_leaf(arbor, link.node, hop)) {
-            out.emplace_back(link.node, 0, link.label, node, link.node);
+            add(out, link.node, 0, link.label, node, link.node);
           }
         }
       }
       if (hop.axis != Axis::EdgeOut) {
         for (const EdgeLink& link : arbor.edges_in(node)) {
           if (matcher_accepts(hop.matcher, link.label) && traits_and_leaf(arbor, link.node, hop)) {
-            out.emplace_back(link.node, 0, link.label, link.node, node);
+            add(out, link.node, 0, link.label, link.node, node);
           }
         }
       }
@@ -186,7 +198,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
       if (hop.hint) hint = *hop.hint;
       std::optional<NodeId> target = arbor.resolve(node, hop.property, hint);
       if (target && traits_and_leaf(arbor, *target, hop)) {
-        out.emplace_back(*target, 0, hop.property, node, *target);
+        add(out, *target, 0, hop.property, node, *target);
       }
       return;
     }
@@ -345,6 +357,13 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
 
 void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
                const Scope& scope, const MarkList& marks, std::vector<HopArrival>& out) {
+  // Without predicates, a reach to apply or links to tell apart, every candidate survives with
+  // its axis edge as its arrival.
+  if (hop.predicates.empty() && !is_edge_axis(hop.axis) &&
+      (!is_reaching(hop.axis) || hop.reach == Reach::None)) {
+    collect_candidates(env.arbor(), env.reverse_resolutions(), node, hop, out);
+    return;
+  }
   std::vector<Candidate> candidates;
   surviving_candidates(env, node, hop, context, scope, marks, candidates);
   apply_reach(hop, candidates);

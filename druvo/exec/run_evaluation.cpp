@@ -115,17 +115,18 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
       if (items.empty()) items.reserve(ways.size());
       for (WalkState& way : ways) {
         marks_alike = marks_alike && same_identity(way.marks, ways.front().marks);
-        PipelineItem item;
+        PipelineItem& item = items.emplace_back();
         item.node = way.node;
         item.recalls = std::move(way.recalls);
         item.marks = std::move(way.marks);
         item.edges = std::move(way.edges);
-        if (auto bound = run.join_bindings.find(way.node); bound != run.join_bindings.end()) {
-          item.bindings = bound->second;
+        if (!run.join_bindings.empty()) {
+          if (auto bound = run.join_bindings.find(way.node); bound != run.join_bindings.end()) {
+            item.bindings = bound->second;
+          }
         }
         if (branch.projection)
           item.value = node_property(env.arbor(), way.node, *branch.projection);
-        items.push_back(std::move(item));
       }
     }
   }
