@@ -71,9 +71,16 @@ void join_filter(EvalEnv& env, ItemList& items, std::size_t inherited, const Sco
 
 void dedupe_items(ItemList& items) {
   IdentityIndex seen(items.size());
+  auto hash_of = [](const PipelineItem& item) {
+    return mix_hash(item.node, item.recalls.identity_hash());
+  };
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < kAhead && i < items.size(); ++i) seen.prefetch(hash_of(items[i]));
   std::size_t kept = 0;
-  for (PipelineItem& item : items) {
-    std::size_t hash = mix_hash(item.node, item.recalls.identity_hash());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i + kAhead < items.size()) seen.prefetch(hash_of(items[i + kAhead]));
+    PipelineItem& item = items[i];
+    std::size_t hash = hash_of(item);
     auto repeated = seen.find_or_add(hash, kept, [&](std::size_t earlier) {
       return items[earlier].node == item.node &&
              same_identity(items[earlier].recalls, item.recalls);

@@ -27,8 +27,12 @@ bool same_way(const WalkState& left, const WalkState& right) {
 void merge_ways(std::vector<WalkState>& ways) {
   if (ways.size() < 2) return;
   IdentityIndex seen(ways.size());
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < kAhead && i < ways.size(); ++i) seen.prefetch(way_hash(ways[i]));
   std::size_t kept = 0;
-  for (WalkState& way : ways) {
+  for (std::size_t i = 0; i < ways.size(); ++i) {
+    if (i + kAhead < ways.size()) seen.prefetch(way_hash(ways[i + kAhead]));
+    WalkState& way = ways[i];
     auto same = seen.find_or_add(way_hash(way), kept, [&](std::size_t earlier) {
       return same_way(ways[earlier], way);
     });
