@@ -739,6 +739,31 @@ TEST_F(DataMountTest, EachDatasetNodeHasOneMountId) {
   EXPECT_EQ(mount.parent(a), data());
 }
 
+// The lists the mount answers in its own ids are views it keeps: meeting more dataset nodes
+// later leaves the earlier views valid and unchanged.
+TEST_F(DataMountTest, ViewsStayValidWhileMoreNodesAreMet) {
+  for (int i = 0; i < 200; ++i) dataset.add(dataset.id("d"), "n" + std::to_string(i));
+  const NodeId a = at("a");
+  const std::span<const NodeId> top = mount.children(0);
+  const std::span<const NodeId> below = mount.children(a);
+  const std::span<const EdgeLink> links = mount.edges_out(a);
+  const std::vector<NodeId> top_then = listed(top);
+  const std::vector<NodeId> below_then = listed(below);
+  const std::vector<EdgeLink> links_then = listed(links);
+  std::vector<NodeId> pending{data()};
+  while (!pending.empty()) {
+    const NodeId node = pending.back();
+    pending.pop_back();
+    for (NodeId child : mount.children(node)) pending.push_back(child);
+    mount.edges_in(node);
+  }
+  EXPECT_EQ(mount.interned_count(), 205u);
+  EXPECT_EQ(listed(top), top_then);
+  EXPECT_EQ(listed(below), below_then);
+  EXPECT_EQ(listed(links), links_then);
+  EXPECT_EQ(mount.name(links[0].node), "d");
+}
+
 TEST_F(DataMountTest, OperationsForwardToTheDataset) {
   const NodeId a = at("a");
   const NodeId b = at("a/b");
