@@ -23,6 +23,7 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -298,7 +299,7 @@ WalkCounts walk_every_node(const druvo::Arbor& arbor, Visit&& visit) {
     const druvo::NodeId node = pending.back();
     pending.pop_back();
     ++counts.nodes;
-    std::vector<druvo::NodeId> children = arbor.children(node);
+    const std::span<const druvo::NodeId> children = arbor.children(node);
     counts.answers += children.size();
     visit(node, counts);
     pending.insert(pending.end(), children.rbegin(), children.rend());

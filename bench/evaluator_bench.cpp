@@ -39,8 +39,18 @@ const TestArbor& million_nodes() {
   return arbor;
 }
 
-void run(benchmark::State& state, const char* text) {
-  const TestArbor& arbor = million_nodes();
+// One node with 16,000 outgoing edges "x", each to a leaf of its own.
+const TestArbor& one_hub() {
+  static const TestArbor arbor = [] {
+    TestArbor built;
+    NodeId hub = built.add(built.root(), "hub");
+    for (int i = 0; i < 16'000; ++i) built.edge(hub, "x", built.add(built.root(), "e"));
+    return built;
+  }();
+  return arbor;
+}
+
+void run(benchmark::State& state, const char* text, const TestArbor& arbor = million_nodes()) {
   druvo::Query query = druvo::testing::parse_or_throw(text);
   std::size_t results = 0;
   for (auto _ : state) {
@@ -63,9 +73,15 @@ void BM_GroupTenDeep(benchmark::State& state) {
   run(state, "/t7//l* ->x{10}");
 }
 
+// Items are the hub's edges.
+void BM_EdgeHopOverOneHub(benchmark::State& state) {
+  run(state, "/hub ->x @| count", one_hub());
+}
+
 BENCHMARK(BM_WalkEveryNode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PredicateOverAllNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupTenDeep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EdgeHopOverOneHub)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -30,15 +30,15 @@ using druvo::Value;
 class BareArbor : public druvo::Arbor {
  public:
   NodeId root() const override { return 0; }
-  std::vector<NodeId> children(NodeId) const override { return {}; }
-  std::optional<std::string> name(NodeId) const override { return std::nullopt; }
+  std::span<const NodeId> children(NodeId) const override { return {}; }
+  std::optional<std::string_view> name(NodeId) const override { return std::nullopt; }
   std::optional<NodeId> parent(NodeId) const override { return std::nullopt; }
-  std::vector<std::string> traits(NodeId) const override { return {}; }
+  std::span<const std::string> traits(NodeId) const override { return {}; }
   std::optional<Value> property(NodeId, std::string_view) const override { return std::nullopt; }
   std::optional<Value> content(NodeId) const override { return std::nullopt; }
   std::optional<Value> metadata(NodeId, std::string_view) const override { return std::nullopt; }
-  std::vector<druvo::EdgeLink> edges_out(NodeId) const override { return {}; }
-  std::vector<druvo::EdgeLink> edges_in(NodeId) const override { return {}; }
+  std::span<const druvo::EdgeLink> edges_out(NodeId) const override { return {}; }
+  std::span<const druvo::EdgeLink> edges_in(NodeId) const override { return {}; }
   std::optional<NodeId> resolve(NodeId, std::string_view,
                                 std::optional<std::string_view>) const override {
     return std::nullopt;

@@ -2,11 +2,11 @@
 
 namespace druvo {
 
-std::vector<NodeId> children_named_filter(const Arbor& arbor, const std::vector<NodeId>& children,
+std::vector<NodeId> children_named_filter(const Arbor& arbor, std::span<const NodeId> children,
                                           std::string_view name) {
   std::vector<NodeId> named;
   for (NodeId child : children) {
-    std::optional<std::string> child_name = arbor.name(child);
+    std::optional<std::string_view> child_name = arbor.name(child);
     if (child_name && *child_name == name) named.push_back(child);
   }
   return named;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,9 +39,12 @@ Value optional_count(std::optional<std::uint64_t> count) {
 Value optional_text(std::optional<std::string> text) {
   return text ? Value::text(std::move(*text)) : Value::null();
 }
+Value optional_text(std::optional<std::string_view> text) {
+  return text ? Value::text(std::string(*text)) : Value::null();
+}
 
 // 1-based position of `node` in `children`, first occurrence.
-std::optional<std::uint64_t> position_in(const std::vector<NodeId>& children, NodeId node) {
+std::optional<std::uint64_t> position_in(std::span<const NodeId> children, NodeId node) {
   const auto found = std::find(children.begin(), children.end(), node);
   if (found == children.end()) return std::nullopt;
   return static_cast<std::uint64_t>(found - children.begin()) + 1;
@@ -53,8 +58,7 @@ std::string path_up(const Arbor& arbor, NodeId node, Segment segment) {
   std::vector<std::string> segments;
   NodeId current = node;
   while (std::optional<NodeId> parent = arbor.parent(current)) {
-    if (std::optional<std::string> text = segment(current, *parent))
-      segments.push_back(std::move(*text));
+    if (auto text = segment(current, *parent)) segments.emplace_back(*text);
     current = *parent;
   }
   std::string path = "/";
@@ -69,7 +73,7 @@ std::string path_up(const Arbor& arbor, NodeId node, Segment segment) {
 bool is_last_child(const Arbor& arbor, NodeId node) {
   const std::optional<NodeId> parent = arbor.parent(node);
   if (!parent) return false;
-  const std::vector<NodeId> siblings = arbor.children(*parent);
+  const std::span<const NodeId> siblings = arbor.children(*parent);
   const std::optional<std::uint64_t> index = position_in(siblings, node);
   const std::uint64_t count = siblings.empty() ? 0 : siblings.size() - 1;
   return index && *index == count + 1;
@@ -77,7 +81,7 @@ bool is_last_child(const Arbor& arbor, NodeId node) {
 
 Value traits_value(const Arbor& arbor, NodeId node) {
   Value::List traits;
-  for (std::string& trait : arbor.traits(node)) traits.push_back(Value::text(std::move(trait)));
+  for (const std::string& trait : arbor.traits(node)) traits.push_back(Value::text(trait));
   return Value::list(std::move(traits));
 }
 
@@ -198,12 +202,13 @@ std::string name_path(const Arbor& arbor, NodeId node) {
 
 std::uint64_t descendant_count(const Arbor& arbor, NodeId node) {
   std::uint64_t count = 0;
-  std::vector<NodeId> pending = arbor.children(node);
+  const std::span<const NodeId> top = arbor.children(node);
+  std::vector<NodeId> pending(top.begin(), top.end());
   while (!pending.empty()) {
     const NodeId next = pending.back();
     pending.pop_back();
     ++count;
-    std::vector<NodeId> children = arbor.children(next);
+    const std::span<const NodeId> children = arbor.children(next);
     pending.insert(pending.end(), children.begin(), children.end());
   }
   return count;

@@ -366,7 +366,7 @@ ItemList apply_stage(ItemList items, const Stage& stage, const StageFrame& frame
 
 Value item_value_or_name(const Arbor& arbor, const PipelineItem& item) {
   if (item.value) return *item.value;
-  if (auto name = arbor.name(item.node)) return Value::text(std::move(*name));
+  if (auto name = arbor.name(item.node)) return Value::text(std::string(*name));
   return Value();
 }
 
@@ -379,7 +379,7 @@ ItemList dispatch_stage(ItemList items, const Stage& stage, EvalEnv& env, EvalCo
   // The capsae operand sees the list as it entered the stage, so it is copied before any item
   // changes, and only for a stage that uses it.
   std::optional<ItemList> capsa;
-  if (stage_uses_capsae(stage)) capsa = items;
+  if (env.stage_uses_capsae(stage)) capsa = items;
   StageFrame frame{env, context, scope, capsa ? &*capsa : nullptr};
   return apply_stage(std::move(items), stage, frame);
 }

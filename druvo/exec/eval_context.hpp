@@ -11,6 +11,7 @@
 #include "druvo/exec/pipeline_item.hpp"
 #include "druvo/exec/regex_cache.hpp"
 #include "druvo/exec/reverse_resolutions.hpp"
+#include "druvo/exec/stage_uses_capsae.hpp"
 #include "druvo/quantity/unit_resolver.hpp"
 
 namespace druvo {
@@ -26,6 +27,8 @@ struct EvalContext {
 };
 
 // One per evaluation; sub-queries share it. It refers to the arbor, so it stays in place.
+// It also keeps, per stage of the query, whether the stage reads the capsae operand: a piped
+// expression dispatches its stages once per item, and the answer is the stage's alone.
 class EvalEnv {
  public:
   explicit EvalEnv(const Arbor& arbor) : arbor_(arbor), units_{&arbor} {}
@@ -36,6 +39,17 @@ class EvalEnv {
   UnitResolver units() const { return UnitResolver(units_); }
   RegexCache& regexes() { return regexes_; }
   ReverseResolutions& reverse_resolutions() { return reverse_resolutions_; }
+  // stage_uses_capsae(stage), found on the first call for that stage.
+  bool stage_uses_capsae(const Stage& stage) {
+    auto [known, added] = capsae_by_stage_.try_emplace(&stage, false);
+    if (added) {
+      known->second = druvo::stage_uses_capsae(stage);
+      ++capsae_walks_;
+    }
+    return known->second;
+  }
+  // How many stages stage_uses_capsae walked so far.
+  std::size_t capsae_walks() const { return capsae_walks_; }
 
  private:
   struct ArborUnits {
@@ -49,6 +63,9 @@ class EvalEnv {
   ArborUnits units_;
   RegexCache regexes_;
   ReverseResolutions reverse_resolutions_;
+  // The query and its stages outlive the evaluation, so their addresses identify them.
+  std::unordered_map<const Stage*, bool> capsae_by_stage_;
+  std::size_t capsae_walks_ = 0;
 };
 
 }  // namespace druvo

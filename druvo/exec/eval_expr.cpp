@@ -77,10 +77,10 @@ void eval_context_expr(EvalEnv& env, NodeId node, const Expr::Context& expr, Eva
 
 Value edge_value(const Arbor& arbor, const Edge& edge,
                  const std::optional<Projection>& projection) {
-  if (!projection) return Value::text(edge.label);
+  if (!projection) return Value::text(std::string(edge.label));
   const auto* property = std::get_if<Projection::Property>(&projection->v);
   if (property == nullptr) return Value();
-  if (!property->key) return Value::text(edge.label);
+  if (!property->key) return Value::text(std::string(edge.label));
   return arbor.edge_property(edge.from, edge.label, edge.to, *property->key).value_or(Value());
 }
 
@@ -88,7 +88,7 @@ Value member_value(const Arbor& arbor, const PipelineItem& item,
                    const std::optional<Projection>& projection) {
   if (projection) return node_property(arbor, item.node, *projection);
   if (item.value) return *item.value;
-  if (auto name = arbor.name(item.node)) return Value::text(std::move(*name));
+  if (auto name = arbor.name(item.node)) return Value::text(std::string(*name));
   return Value();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "druvo/exec/identity_index.hpp"
 #include "druvo/exec/name_matches.hpp"
 #include "druvo/exec/query_walkers.hpp"
 #include "druvo/exec/select_by_reach.hpp"
@@ -17,14 +18,23 @@ constexpr std::string_view kParent = "[parent]";
 constexpr std::string_view kNext = "[next]";
 constexpr std::string_view kPrev = "[prev]";
 
-// One candidate of a hop with the distance that reach measures and the edge a predicate sees.
-// The label points at a constant or into the edge list the hop holds while it runs.
+// One candidate of a hop with the distance that reach measures, the edge a predicate sees and
+// the edge by which the walk records its arrival. The labels point at constants, into the hop
+// or into the arbor.
 struct Candidate {
+  Candidate() = default;
+  Candidate(NodeId node, std::uint64_t distance, std::string_view label, NodeId from, NodeId to)
+      : node(node), distance(distance), label(label), from(from), to(to), arrival_label(label),
+        arrival_from(from), arrival_to(to) {}
+
   NodeId node = 0;
   std::uint64_t distance = 0;
   std::string_view label;
   NodeId from = 0;
   NodeId to = 0;
+  std::string_view arrival_label;
+  NodeId arrival_from = 0;
+  NodeId arrival_to = 0;
 };
 
 bool is_reaching(Axis axis) {
@@ -36,14 +46,14 @@ bool name_test(const Arbor& arbor, NodeId node, const NameMatcher& matcher) {
   if (matcher.kind() == NameMatcherKind::Any || matcher.kind() == NameMatcherKind::Dot) {
     return true;
   }
-  std::optional<std::string> name = arbor.name(node);
+  std::optional<std::string_view> name = arbor.name(node);
   return name && name_matches(matcher, *name);
 }
 
 // The parent's children and the node's first position among them; none when it has no parent
 // or is not among them.
 struct SiblingPlace {
-  std::vector<NodeId> siblings;
+  std::span<const NodeId> siblings;
   std::size_t position = 0;
 };
 std::optional<SiblingPlace> sibling_place(const Arbor& arbor, NodeId node) {
@@ -56,8 +66,17 @@ std::optional<SiblingPlace> sibling_place(const Arbor& arbor, NodeId node) {
   return place;
 }
 
-void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
-                         std::vector<Candidate>& out) {
+void add(std::vector<Candidate>& out, NodeId node, std::uint64_t distance, std::string_view label,
+         NodeId from, NodeId to) {
+  out.emplace_back(node, distance, label, from, to);
+}
+void add(std::vector<HopArrival>& out, NodeId node, std::uint64_t, std::string_view label,
+         NodeId from, NodeId to) {
+  out.push_back(HopArrival{node, Edge{label, from, to}});
+}
+
+template <class Out>
+void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop, Out& out) {
   struct Pending {
     NodeId node;
     NodeId parent;
@@ -65,7 +84,7 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
   };
   std::vector<Pending> stack;
   auto push_children = [&](NodeId node, std::uint64_t depth) {
-    std::vector<NodeId> children = arbor.children(node);
+    const std::span<const NodeId> children = arbor.children(node);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
       stack.push_back({*it, node, depth + 1});
     }
@@ -75,7 +94,7 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
     Pending next = stack.back();
     stack.pop_back();
     if (node_test(arbor, next.node, hop)) {
-      out.push_back({next.node, next.depth, kChild, next.parent, next.node});
+      add(out, next.node, next.depth, kChild, next.parent, next.node);
     }
     push_children(next.node, next.depth);
   }
@@ -83,30 +102,31 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
 
 // Every node whose relation designates `target`, in the arbor's pre-order. The walk over the
 // whole arbor is made once per relation and evaluation, not once per context node.
+template <class Out>
 void collect_reverse_resolutions(const Arbor& arbor, ReverseResolutions& reverse, NodeId target,
-                                 const Step::Hop& hop, std::vector<Candidate>& out) {
+                                 const Step::Hop& hop, Out& out) {
   std::optional<std::string_view> hint;
   if (hop.hint) hint = *hop.hint;
   for (NodeId node : reverse.designators(arbor, target, hop.property, hint)) {
-    if (traits_and_leaf(arbor, node, hop)) out.push_back({node, 0, hop.property, node, target});
+    if (traits_and_leaf(arbor, node, hop)) add(out, node, 0, hop.property, node, target);
   }
 }
 
-// The candidates of the hop's axis from `node`. Edge lists are kept in `outgoing` and
-// `incoming` so that the candidates' labels can point into them.
+// The candidates of the hop's axis from `node`, as Candidates, or straight as the walk's
+// arrivals for a hop that has nothing to filter.
+template <class Out>
 void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId node,
-                        const Step::Hop& hop, std::vector<EdgeLink>& outgoing,
-                        std::vector<EdgeLink>& incoming, std::vector<Candidate>& out) {
+                        const Step::Hop& hop, Out& out) {
   switch (hop.axis) {
     case Axis::Child: {
       if (const auto* named = std::get_if<NameMatcher::Name>(&hop.matcher.v)) {
         for (NodeId child : arbor.children_named(node, named->text)) {
-          if (traits_and_leaf(arbor, child, hop)) out.push_back({child, 0, kChild, node, child});
+          if (traits_and_leaf(arbor, child, hop)) add(out, child, 0, kChild, node, child);
         }
         return;
       }
       for (NodeId child : arbor.children(node)) {
-        if (node_test(arbor, child, hop)) out.push_back({child, 0, kChild, node, child});
+        if (node_test(arbor, child, hop)) add(out, child, 0, kChild, node, child);
       }
       return;
     }
@@ -116,7 +136,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
     case Axis::Parent: {
       std::optional<NodeId> parent = arbor.parent(node);
       if (parent && node_test(arbor, *parent, hop)) {
-        out.push_back({*parent, 0, kParent, node, *parent});
+        add(out, *parent, 0, kParent, node, *parent);
       }
       return;
     }
@@ -125,7 +145,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
       std::uint64_t distance = 0;
       for (std::optional<NodeId> up = arbor.parent(node); up; up = arbor.parent(*up)) {
         ++distance;
-        if (node_test(arbor, *up, hop)) out.push_back({*up, distance, kParent, below, *up});
+        if (node_test(arbor, *up, hop)) add(out, *up, distance, kParent, below, *up);
         below = *up;
       }
       return;
@@ -136,11 +156,11 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
     case Axis::PrecedingSiblings: {
       std::optional<SiblingPlace> place = sibling_place(arbor, node);
       if (!place) return;
-      const std::vector<NodeId>& siblings = place->siblings;
+      const std::span<const NodeId> siblings = place->siblings;
       std::size_t at = place->position;
       auto offer = [&](std::size_t index, std::uint64_t distance, std::string_view label) {
         if (node_test(arbor, siblings[index], hop)) {
-          out.push_back({siblings[index], distance, label, node, siblings[index]});
+          add(out, siblings[index], distance, label, node, siblings[index]);
         }
       };
       if (hop.axis == Axis::NextSibling) {
@@ -158,18 +178,16 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
     case Axis::EdgeIn:
     case Axis::EdgeBoth: {
       if (hop.axis != Axis::EdgeIn) {
-        outgoing = arbor.edges_out(node);
-        for (const EdgeLink& link : outgoing) {
+        for (const EdgeLink& link : arbor.edges_out(node)) {
           if (matcher_accepts(hop.matcher, link.label) && traits_and_leaf(arbor, link.node, hop)) {
-            out.push_back({link.node, 0, link.label, node, link.node});
+            add(out, link.node, 0, link.label, node, link.node);
           }
         }
       }
       if (hop.axis != Axis::EdgeOut) {
-        incoming = arbor.edges_in(node);
-        for (const EdgeLink& link : incoming) {
+        for (const EdgeLink& link : arbor.edges_in(node)) {
           if (matcher_accepts(hop.matcher, link.label) && traits_and_leaf(arbor, link.node, hop)) {
-            out.push_back({link.node, 0, link.label, link.node, node});
+            add(out, link.node, 0, link.label, link.node, node);
           }
         }
       }
@@ -180,7 +198,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
       if (hop.hint) hint = *hop.hint;
       std::optional<NodeId> target = arbor.resolve(node, hop.property, hint);
       if (target && traits_and_leaf(arbor, *target, hop)) {
-        out.push_back({*target, 0, hop.property, node, *target});
+        add(out, *target, 0, hop.property, node, *target);
       }
       return;
     }
@@ -226,7 +244,7 @@ void filter_by_conditions(EvalEnv& env, std::vector<Candidate>& candidates,
                           const Scope& scope, const MarkList& marks) {
   std::size_t kept = 0;
   for (const Candidate& candidate : candidates) {
-    Edge edge{std::string(candidate.label), candidate.from, candidate.to};
+    Edge edge{candidate.label, candidate.from, candidate.to};
     Scope predicate_scope;
     predicate_scope.marks = &marks;
     predicate_scope.edge = &edge;
@@ -243,7 +261,7 @@ void filter_by_conditions(EvalEnv& env, std::vector<Candidate>& candidates,
 
 bool traits_and_leaf(const Arbor& arbor, NodeId node, const Step::Hop& hop) {
   if (!hop.traits.empty()) {
-    std::vector<std::string> traits = arbor.traits(node);
+    const std::span<const std::string> traits = arbor.traits(node);
     for (const TraitClause& clause : hop.traits) {
       if (!trait_clause_holds(clause.literals, traits)) return false;
     }
@@ -255,13 +273,38 @@ bool node_test(const Arbor& arbor, NodeId node, const Step::Hop& hop) {
   return name_test(arbor, node, hop.matcher) && traits_and_leaf(arbor, node, hop);
 }
 
-void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
-               const Scope& scope, const MarkList& marks, std::vector<NodeId>& out) {
+namespace {
+
+// A walk records the first accepted link to a node as the edge of its arrival, whichever of
+// several links to it the candidate came by; the outgoing links come first for "--". One pass
+// over the candidates in collection order finds the first of each node.
+void name_first_links(std::vector<Candidate>& candidates) {
+  if (candidates.size() < 2) return;
+  IdentityIndex first(candidates.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const NodeId node = candidates[i].node;
+    auto earlier = first.find_or_add(static_cast<std::size_t>(node), i, [&](std::size_t at) {
+      return candidates[at].node == node;
+    });
+    if (!earlier) continue;
+    const Candidate& link = candidates[*earlier];
+    candidates[i].arrival_label = link.label;
+    candidates[i].arrival_from = link.from;
+    candidates[i].arrival_to = link.to;
+  }
+}
+
+bool is_edge_axis(Axis axis) {
+  return axis == Axis::EdgeOut || axis == Axis::EdgeIn || axis == Axis::EdgeBoth;
+}
+
+// The hop's surviving candidates in order, before reach.
+void surviving_candidates(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
+                          const Scope& scope, const MarkList& marks,
+                          std::vector<Candidate>& candidates) {
   const Arbor& arbor = env.arbor();
-  std::vector<EdgeLink> outgoing;
-  std::vector<EdgeLink> incoming;
-  std::vector<Candidate> candidates;
-  collect_candidates(arbor, env.reverse_resolutions(), node, hop, outgoing, incoming, candidates);
+  collect_candidates(arbor, env.reverse_resolutions(), node, hop, candidates);
+  if (is_edge_axis(hop.axis)) name_first_links(candidates);
 
   std::vector<const Cond*> run;
   for (std::size_t i = 0; i < hop.predicates.size() && !candidates.empty(); ++i) {
@@ -288,19 +331,48 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
       }
     }
   }
+}
 
-  if (is_reaching(hop.axis) && hop.reach != Reach::None) {
-    std::vector<ReachedNode> reached;
-    reached.reserve(candidates.size());
-    for (const Candidate& candidate : candidates) {
-      reached.push_back({candidate.node, candidate.distance});
-    }
-    std::vector<NodeId> chosen = select_by_reach(reached, hop.reach);
-    out.insert(out.end(), chosen.begin(), chosen.end());
+// Reach keeps the candidates at the smallest or largest distance, in order.
+void apply_reach(const Step::Hop& hop, std::vector<Candidate>& candidates) {
+  if (!is_reaching(hop.axis) || hop.reach == Reach::None || candidates.empty()) return;
+  std::uint64_t wanted = candidates.front().distance;
+  for (const Candidate& candidate : candidates) {
+    wanted = hop.reach == Reach::Question ? std::min(wanted, candidate.distance)
+                                          : std::max(wanted, candidate.distance);
+  }
+  std::erase_if(candidates, [&](const Candidate& candidate) { return candidate.distance != wanted; });
+}
+
+}  // namespace
+
+void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
+               const Scope& scope, const MarkList& marks, std::vector<NodeId>& out) {
+  std::vector<Candidate> candidates;
+  surviving_candidates(env, node, hop, context, scope, marks, candidates);
+  apply_reach(hop, candidates);
+  if (out.empty()) out.reserve(candidates.size());
+  for (const Candidate& candidate : candidates) out.push_back(candidate.node);
+}
+
+void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
+               const Scope& scope, const MarkList& marks, std::vector<HopArrival>& out) {
+  // Without predicates, a reach to apply or links to tell apart, every candidate survives with
+  // its axis edge as its arrival.
+  if (hop.predicates.empty() && !is_edge_axis(hop.axis) &&
+      (!is_reaching(hop.axis) || hop.reach == Reach::None)) {
+    collect_candidates(env.arbor(), env.reverse_resolutions(), node, hop, out);
     return;
   }
-  out.reserve(out.size() + candidates.size());
-  for (const Candidate& candidate : candidates) out.push_back(candidate.node);
+  std::vector<Candidate> candidates;
+  surviving_candidates(env, node, hop, context, scope, marks, candidates);
+  apply_reach(hop, candidates);
+  if (out.empty()) out.reserve(candidates.size());
+  for (const Candidate& candidate : candidates) {
+    out.push_back(HopArrival{
+        candidate.node,
+        Edge{candidate.arrival_label, candidate.arrival_from, candidate.arrival_to}});
+  }
 }
 
 bool test_predicate(EvalEnv& env, NodeId node, std::span<const Cond* const> conditions,

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "druvo/exec/edge.hpp"
 #include "druvo/exec/eval_context.hpp"
 #include "druvo/exec/scope.hpp"
 #include "druvo/parser/syntax_tree.hpp"
@@ -15,6 +16,15 @@ namespace druvo {
 // of the predicates; `marks` are the walk's.
 void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
                const Scope& scope, const MarkList& marks, std::vector<NodeId>& out);
+
+// A survivor of a hop with the edge by which the walk records its arrival (arrival_edge's
+// answer, found while the candidates are collected).
+struct HopArrival {
+  NodeId node = 0;
+  Edge edge;
+};
+void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
+               const Scope& scope, const MarkList& marks, std::vector<HopArrival>& out);
 
 bool traits_and_leaf(const Arbor& arbor, NodeId node, const Step::Hop& hop);
 bool node_test(const Arbor& arbor, NodeId node, const Step::Hop& hop);

@@ -19,6 +19,11 @@ class IdentityIndex {
     shift_ = 64 - static_cast<unsigned>(std::countr_zero(capacity));
   }
 
+  // A hint that `hash` will be looked up soon. Lists of a million entries spread their slots
+  // over a table far larger than the caches, so a lookup that is not announced a few entries
+  // ahead waits for memory.
+  void prefetch(std::size_t hash) const { __builtin_prefetch(&slots_[home(hash)]); }
+
   // The index of an earlier entry with this hash for which `same(index)` holds; otherwise
   // `index` is recorded under `hash` and the answer is none.
   template <class Same>

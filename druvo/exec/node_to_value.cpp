@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,7 +12,7 @@ namespace druvo {
 namespace {
 
 // True when every child is named and the name at position i is the decimal text of i.
-bool names_are_positions(const std::vector<std::optional<std::string>>& names) {
+bool names_are_positions(const std::vector<std::optional<std::string_view>>& names) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!names[i] || *names[i] != std::to_string(i)) return false;
   }
@@ -19,11 +21,11 @@ bool names_are_positions(const std::vector<std::optional<std::string>>& names) {
 
 // A node with children whose values are being gathered.
 struct Frame {
-  std::vector<NodeId> children;
-  std::vector<std::optional<std::string>> names;
+  std::span<const NodeId> children;
+  std::vector<std::optional<std::string_view>> names;
   std::vector<Value> values;  // of children[0 .. values.size())
 
-  Frame(const Arbor& arbor, std::vector<NodeId> kids) : children(std::move(kids)) {
+  Frame(const Arbor& arbor, std::span<const NodeId> kids) : children(kids) {
     names.reserve(children.size());
     for (const NodeId child : children) names.push_back(arbor.name(child));
     values.reserve(children.size());
@@ -35,7 +37,7 @@ struct Frame {
     entries.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
       entries.push_back(
-          RecordEntry{names[i] ? std::move(*names[i]) : std::string(), std::move(values[i])});
+          RecordEntry{names[i] ? std::string(*names[i]) : std::string(), std::move(values[i])});
     }
     return Value::record(std::move(entries));
   }
@@ -49,20 +51,20 @@ Value leaf_value(const Arbor& arbor, NodeId node) {
 }  // namespace
 
 Value node_to_value(const Arbor& arbor, NodeId node) {
-  std::vector<NodeId> top_children = arbor.children(node);
+  const std::span<const NodeId> top_children = arbor.children(node);
   if (top_children.empty()) return leaf_value(arbor, node);
 
   std::vector<Frame> stack;
-  stack.emplace_back(arbor, std::move(top_children));
+  stack.emplace_back(arbor, top_children);
   for (;;) {
     Frame& frame = stack.back();
     if (frame.values.size() < frame.children.size()) {
       const NodeId child = frame.children[frame.values.size()];
-      std::vector<NodeId> grandchildren = arbor.children(child);
+      const std::span<const NodeId> grandchildren = arbor.children(child);
       if (grandchildren.empty()) {
         frame.values.push_back(leaf_value(arbor, child));
       } else {
-        stack.emplace_back(arbor, std::move(grandchildren));  // invalidates `frame`
+        stack.emplace_back(arbor, grandchildren);  // invalidates `frame`
       }
       continue;
     }

@@ -1,6 +1,9 @@
 #include "druvo/exec/node_xml.hpp"
 
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "druvo/exec/escape_xml.hpp"
@@ -19,12 +22,12 @@ struct Pending {
 };
 
 std::string child_element_name(const Arbor& arbor, NodeId child) {
-  const std::optional<std::string> name = arbor.name(child);
+  const std::optional<std::string_view> name = arbor.name(child);
   return name ? xml_element_name(*name) : std::string("item");
 }
 
 // Queues one element per child, in child order.
-void push_children(const Arbor& arbor, const std::vector<NodeId>& children,
+void push_children(const Arbor& arbor, std::span<const NodeId> children,
                    std::vector<Pending>& pending) {
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
     pending.push_back({false, *child, child_element_name(arbor, *child)});
@@ -46,7 +49,7 @@ void drain(const Arbor& arbor, std::vector<Pending>& pending, std::string& out) 
     out += '<';
     out += next.name;
     out += '>';
-    const std::vector<NodeId> children = arbor.children(next.node);
+    const std::span<const NodeId> children = arbor.children(next.node);
     if (children.empty()) {
       if (const std::optional<Value> content = arbor.content(next.node)) {
         scratch.clear();
@@ -74,7 +77,7 @@ std::string node_element(const Arbor& arbor, NodeId node, std::string_view eleme
 }
 
 std::string node_xml(const Arbor& arbor, NodeId node) {
-  if (const std::optional<std::string> name = arbor.name(node)) {
+  if (const std::optional<std::string_view> name = arbor.name(node)) {
     return node_element(arbor, node, xml_element_name_view(*name));
   }
   // A nameless node (the root) gets no element of its own.

@@ -21,7 +21,7 @@ struct PipelineItem {
   std::optional<Value> value;  // absent for a plain node item
   RecallList recalls;
   MarkList marks;
-  std::vector<Edge> edges;
+  EdgeList edges;
   std::vector<std::string> captures;  // regular-expression groups of the last filter
   BindingList bindings;
   std::vector<PipelineItem> members;  // what a group or window stage gathered

@@ -1,5 +1,6 @@
 #include "druvo/exec/reverse_resolutions.hpp"
 
+#include <span>
 #include <utility>
 
 namespace druvo {
@@ -30,7 +31,7 @@ ReverseResolutions::Designators ReverseResolutions::walk(const Arbor& arbor,
     if (std::optional<NodeId> target = arbor.resolve(node, relation, hint)) {
       found[*target].push_back(node);
     }
-    std::vector<NodeId> children = arbor.children(node);
+    const std::span<const NodeId> children = arbor.children(node);
     pending.insert(pending.end(), children.rbegin(), children.rend());
   }
   return found;

@@ -71,9 +71,16 @@ void join_filter(EvalEnv& env, ItemList& items, std::size_t inherited, const Sco
 
 void dedupe_items(ItemList& items) {
   IdentityIndex seen(items.size());
+  auto hash_of = [](const PipelineItem& item) {
+    return mix_hash(item.node, item.recalls.identity_hash());
+  };
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < kAhead && i < items.size(); ++i) seen.prefetch(hash_of(items[i]));
   std::size_t kept = 0;
-  for (PipelineItem& item : items) {
-    std::size_t hash = mix_hash(item.node, item.recalls.identity_hash());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i + kAhead < items.size()) seen.prefetch(hash_of(items[i + kAhead]));
+    PipelineItem& item = items[i];
+    std::size_t hash = hash_of(item);
     auto repeated = seen.find_or_add(hash, kept, [&](std::size_t earlier) {
       return items[earlier].node == item.node &&
              same_identity(items[earlier].recalls, item.recalls);
@@ -106,24 +113,33 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
   const Scope& walk_scope = outer != nullptr ? *outer : no_scope;
   const MarkList& marks = walk_scope.mark_list();
   ItemList items;
+  std::size_t walks = 0;
+  bool marks_alike = true;
   for (const Branch& branch : query.branches) {
     for (NodeId from : branch_start_nodes(branch.anchor, start, env.arbor().root(), marks)) {
-      for (WalkState& way : walk_path(env, branch.steps, from, run, walk_scope, marks, {})) {
-        PipelineItem item;
+      std::vector<WalkState> ways = walk_path(env, branch.steps, from, run, walk_scope, marks, {});
+      ++walks;
+      if (items.empty()) items.reserve(ways.size());
+      for (WalkState& way : ways) {
+        marks_alike = marks_alike && same_identity(way.marks, ways.front().marks);
+        PipelineItem& item = items.emplace_back();
         item.node = way.node;
         item.recalls = std::move(way.recalls);
         item.marks = std::move(way.marks);
         item.edges = std::move(way.edges);
-        if (auto bound = run.join_bindings.find(way.node); bound != run.join_bindings.end()) {
-          item.bindings = bound->second;
+        if (!run.join_bindings.empty()) {
+          if (auto bound = run.join_bindings.find(way.node); bound != run.join_bindings.end()) {
+            item.bindings = bound->second;
+          }
         }
         if (branch.projection)
           item.value = node_property(env.arbor(), way.node, *branch.projection);
-        items.push_back(std::move(item));
       }
     }
   }
-  dedupe_items(items);
+  // The ways of one walk differ in node, marks or recalls; when their marks are all alike they
+  // already differ in what dedupe_items compares.
+  if (walks > 1 || !marks_alike) dedupe_items(items);
   if (!query.correlations.empty()) join_filter(env, items, inherited, outer, conditions, run);
   for (const Stage& stage : query.pipeline) {
     items = dispatch_stage(std::move(items), stage, env, run, outer);

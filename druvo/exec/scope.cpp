@@ -23,7 +23,7 @@ const MarkList& Scope::mark_list() const {
 const BindingList& Scope::binding_list() const {
   return or_empty(bindings);
 }
-const std::vector<Edge>& Scope::edge_list() const {
+const EdgeList& Scope::edge_list() const {
   return or_empty(edges);
 }
 

@@ -18,7 +18,7 @@ struct Scope {
   const std::vector<std::string>* captures = nullptr;
   const MarkList* marks = nullptr;
   const BindingList* bindings = nullptr;
-  const std::vector<Edge>* edges = nullptr;
+  const EdgeList* edges = nullptr;
   const Value* topic = nullptr;
   const Edge* edge = nullptr;
   const ItemList* members = nullptr;
@@ -28,7 +28,7 @@ struct Scope {
   const std::vector<std::string>& capture_list() const;
   const MarkList& mark_list() const;
   const BindingList& binding_list() const;
-  const std::vector<Edge>& edge_list() const;
+  const EdgeList& edge_list() const;
 
   // A stage's scope for one item: its 1-based position, node, lists and value.
   static Scope for_item(const PipelineItem& item, std::int64_t ordinal, const ItemList* members,

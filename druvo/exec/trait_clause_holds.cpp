@@ -7,7 +7,7 @@ namespace druvo {
 
 namespace {
 
-bool literal_holds(std::string_view literal, const std::vector<std::string>& traits) {
+bool literal_holds(std::string_view literal, std::span<const std::string> traits) {
   auto has = [&](std::string_view name) {
     return std::find(traits.begin(), traits.end(), name) != traits.end();
   };
@@ -23,7 +23,7 @@ bool literal_holds(std::string_view literal, const std::vector<std::string>& tra
 }  // namespace
 
 bool trait_clause_holds(const std::vector<std::string>& clause,
-                        const std::vector<std::string>& traits) {
+                        std::span<const std::string> traits) {
   return std::any_of(clause.begin(), clause.end(),
                      [&](const std::string& literal) { return literal_holds(literal, traits); });
 }

@@ -3,12 +3,13 @@
 // literal is a trait name (the node has it), "!" and a name (the node lacks it), "*" (the node
 // has a trait) or "!*" (it has none). Comparisons are exact and case-sensitive.
 
+#include <span>
 #include <string>
 #include <vector>
 
 namespace druvo {
 
 bool trait_clause_holds(const std::vector<std::string>& clause,
-                        const std::vector<std::string>& traits);
+                        std::span<const std::string> traits);
 
 }  // namespace druvo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "druvo/exec/eval_expr.hpp"
@@ -22,30 +23,33 @@ bool same_way(const WalkState& left, const WalkState& right) {
 }
 
 // Same ways (node, marks, recalls by display) become the first of them, which gains the edges
-// it lacks.
-std::vector<WalkState> merge_ways(std::vector<WalkState> ways) {
+// it lacks. The kept ways are compacted to the front of the list in place.
+void merge_ways(std::vector<WalkState>& ways) {
+  if (ways.size() < 2) return;
   IdentityIndex seen(ways.size());
-  std::vector<WalkState> merged;
-  merged.reserve(ways.size());
-  for (WalkState& way : ways) {
-    auto same = seen.find_or_add(way_hash(way), merged.size(), [&](std::size_t earlier) {
-      return same_way(merged[earlier], way);
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < kAhead && i < ways.size(); ++i) seen.prefetch(way_hash(ways[i]));
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < ways.size(); ++i) {
+    if (i + kAhead < ways.size()) seen.prefetch(way_hash(ways[i + kAhead]));
+    WalkState& way = ways[i];
+    auto same = seen.find_or_add(way_hash(way), kept, [&](std::size_t earlier) {
+      return same_way(ways[earlier], way);
     });
     if (!same) {
-      merged.push_back(std::move(way));
+      if (&ways[kept] != &way) ways[kept] = std::move(way);
+      ++kept;
       continue;
     }
-    std::vector<Edge>& edges = merged[*same].edges;
-    for (Edge& edge : way.edges) {
-      if (std::find(edges.begin(), edges.end(), edge) == edges.end()) {
-        edges.push_back(std::move(edge));
-      }
+    EdgeList& edges = ways[*same].edges;
+    for (const Edge& edge : way.edges) {
+      if (!edges.contains(edge)) edges.push_back(edge);
     }
   }
-  return merged;
+  ways.erase(ways.begin() + static_cast<std::ptrdiff_t>(kept), ways.end());
 }
 
-std::optional<Edge> first_matching_link(const std::vector<EdgeLink>& links,
+std::optional<Edge> first_matching_link(std::span<const EdgeLink> links,
                                         const NameMatcher& matcher, NodeId other, bool outgoing,
                                         NodeId self) {
   for (const EdgeLink& link : links) {
@@ -81,7 +85,7 @@ Value push_value(EvalEnv& env, const Step::Push& push, const RepeatContext& stat
 std::vector<RepeatContext> apply_group_steps(EvalEnv& env, const std::vector<Step>& steps,
                                              std::vector<RepeatContext> states,
                                              EvalContext& context, const Scope& scope) {
-  std::vector<NodeId> candidates;
+  std::vector<HopArrival> candidates;
   for (const Step& step : steps) {
     if (states.empty()) break;
     std::vector<RepeatContext> next;
@@ -96,10 +100,9 @@ std::vector<RepeatContext> apply_group_steps(EvalEnv& env, const std::vector<Ste
         for (const RepeatContext& state : states) {
           candidates.clear();
           eval_step(env, state.node, hop, context, scope, state.marks, candidates);
-          for (NodeId candidate : candidates) {
-            if (context_visited(state, candidate)) continue;
-            next.push_back(extend_context(state, candidate,
-                                          arrival_edge(env.arbor(), state.node, hop, candidate)));
+          for (HopArrival& candidate : candidates) {
+            if (context_visited(state, candidate.node)) continue;
+            next.push_back(extend_context(state, candidate.node, std::move(candidate.edge)));
           }
         }
         break;
@@ -238,7 +241,7 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
                                  EvalContext& context, const Scope& scope,
                                  const MarkList& initial_marks, const RecallList& initial_recalls) {
   std::vector<WalkState> ways{WalkState{initial_recalls, initial_marks, start, {}}};
-  std::vector<NodeId> candidates;
+  std::vector<HopArrival> candidates;
   for (const Step& step : steps) {
     std::vector<WalkState> next;
     switch (step.kind()) {
@@ -252,12 +255,10 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
         for (const WalkState& way : ways) {
           candidates.clear();
           eval_step(env, way.node, hop, context, scope, way.marks, candidates);
-          next.reserve(next.size() + candidates.size());
-          for (NodeId candidate : candidates) {
-            WalkState reached{way.recalls, way.marks, candidate, {}};
-            if (auto edge = arrival_edge(env.arbor(), way.node, hop, candidate)) {
-              reached.edges.push_back(std::move(*edge));
-            }
+          if (ways.size() == 1) next.reserve(candidates.size());
+          for (HopArrival& candidate : candidates) {
+            WalkState reached{way.recalls, way.marks, candidate.node, {}};
+            reached.edges.push_back(candidate.edge);
             next.push_back(std::move(reached));
           }
         }
@@ -269,7 +270,7 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
           RepeatContext entry{{way.node}, way.recalls, way.marks, std::nullopt, way.node};
           for (RepeatContext& state : eval_group(env, group, entry, context, scope)) {
             WalkState reached{std::move(state.captures), std::move(state.marks), state.node, {}};
-            if (state.last_edge) reached.edges.push_back(std::move(*state.last_edge));
+            if (state.last_edge) reached.edges.push_back(*state.last_edge);
             next.push_back(std::move(reached));
           }
         }
@@ -279,7 +280,8 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
         // Pushes stand only inside groups; the parser never puts one on a path.
         continue;
     }
-    ways = merge_ways(std::move(next));
+    merge_ways(next);
+    ways = std::move(next);
     if (ways.empty()) break;
   }
   return ways;

@@ -17,7 +17,7 @@ struct WalkState {
   RecallList recalls;
   MarkList marks;
   NodeId node = 0;
-  std::vector<Edge> edges;
+  EdgeList edges;
 };
 
 std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,

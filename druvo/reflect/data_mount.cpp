@@ -15,16 +15,17 @@ NodeId DataMount::intern(NodeId dataset_node) const {
   return kDatasetBit | static_cast<NodeId>(found->second);
 }
 
-std::vector<NodeId> DataMount::intern_all(const std::vector<NodeId>& dataset_nodes) const {
+std::vector<NodeId> DataMount::intern_all(std::span<const NodeId> dataset_nodes) const {
   std::vector<NodeId> ids;
   ids.reserve(dataset_nodes.size());
   for (NodeId node : dataset_nodes) ids.push_back(intern(node));
   return ids;
 }
 
-std::vector<EdgeLink> DataMount::intern_links(std::vector<EdgeLink> links) const {
-  for (EdgeLink& link : links) link.node = intern(link.node);
-  return links;
+std::vector<EdgeLink> DataMount::intern_links(std::span<const EdgeLink> links) const {
+  std::vector<EdgeLink> interned(links.begin(), links.end());
+  for (EdgeLink& link : interned) link.node = intern(link.node);
+  return interned;
 }
 
 std::optional<NodeId> DataMount::dataset_node(NodeId node) const {
@@ -34,22 +35,29 @@ std::optional<NodeId> DataMount::dataset_node(NodeId node) const {
   return interned_[position];
 }
 
-std::vector<NodeId> DataMount::children(NodeId node) const {
+std::span<const NodeId> DataMount::children(NodeId node) const {
   if (!is_dataset_id(node)) {
-    std::vector<NodeId> ids = arbor_.children(node);
-    if (node == 0) ids.push_back(mount_node());
-    return ids;
+    if (node != 0) return arbor_.children(node);
+    auto [kept, added] = children_.try_emplace(node);
+    if (added) {
+      std::span<const NodeId> own = arbor_.children(node);
+      kept->second.assign(own.begin(), own.end());
+      kept->second.push_back(mount_node());
+    }
+    return kept->second;
   }
   std::optional<NodeId> inner = dataset_node(node);
   if (!inner) return {};
-  return intern_all(dataset_.children(*inner));
+  auto [kept, added] = children_.try_emplace(node);
+  if (added) kept->second = intern_all(dataset_.children(*inner));
+  return kept->second;
 }
 
-std::optional<std::string> DataMount::name(NodeId node) const {
+std::optional<std::string_view> DataMount::name(NodeId node) const {
   if (!is_dataset_id(node)) return arbor_.name(node);
   std::optional<NodeId> inner = dataset_node(node);
   if (!inner) return std::nullopt;
-  if (*inner == dataset_.root()) return std::string("data");
+  if (*inner == dataset_.root()) return std::string_view("data");
   return dataset_.name(*inner);
 }
 
@@ -63,7 +71,7 @@ std::optional<NodeId> DataMount::parent(NodeId node) const {
   return intern(*up);
 }
 
-std::vector<std::string> DataMount::traits(NodeId node) const {
+std::span<const std::string> DataMount::traits(NodeId node) const {
   std::optional<NodeId> inner = dataset_node(node);
   if (!inner) return {};
   return dataset_.traits(*inner);
@@ -101,16 +109,20 @@ std::optional<Value> DataMount::metadata(NodeId node, std::string_view key) cons
   return dataset_.metadata(*inner, key);
 }
 
-std::vector<EdgeLink> DataMount::edges_out(NodeId node) const {
+std::span<const EdgeLink> DataMount::edges_out(NodeId node) const {
   std::optional<NodeId> inner = dataset_node(node);
   if (!inner) return {};
-  return intern_links(dataset_.edges_out(*inner));
+  auto [kept, added] = edges_out_.try_emplace(node);
+  if (added) kept->second = intern_links(dataset_.edges_out(*inner));
+  return kept->second;
 }
 
-std::vector<EdgeLink> DataMount::edges_in(NodeId node) const {
+std::span<const EdgeLink> DataMount::edges_in(NodeId node) const {
   std::optional<NodeId> inner = dataset_node(node);
   if (!inner) return {};
-  return intern_links(dataset_.edges_in(*inner));
+  auto [kept, added] = edges_in_.try_emplace(node);
+  if (added) kept->second = intern_links(dataset_.edges_in(*inner));
+  return kept->second;
 }
 
 std::optional<NodeId> DataMount::resolve(NodeId node, std::string_view relation,

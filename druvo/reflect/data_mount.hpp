@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,16 +33,16 @@ class DataMount : public Arbor {
   std::size_t interned_count() const { return interned_.size(); }
 
   NodeId root() const override { return 0; }
-  std::vector<NodeId> children(NodeId node) const override;
-  std::optional<std::string> name(NodeId node) const override;
+  std::span<const NodeId> children(NodeId node) const override;
+  std::optional<std::string_view> name(NodeId node) const override;
   std::optional<NodeId> parent(NodeId node) const override;
-  std::vector<std::string> traits(NodeId node) const override;
+  std::span<const std::string> traits(NodeId node) const override;
   std::optional<Value> property(NodeId node, std::string_view name) const override;
   std::vector<NodeId> children_named(NodeId node, std::string_view name) const override;
   std::optional<Value> content(NodeId node) const override;
   std::optional<Value> metadata(NodeId node, std::string_view key) const override;
-  std::vector<EdgeLink> edges_out(NodeId node) const override;
-  std::vector<EdgeLink> edges_in(NodeId node) const override;
+  std::span<const EdgeLink> edges_out(NodeId node) const override;
+  std::span<const EdgeLink> edges_in(NodeId node) const override;
   // A dataset node resolves through the dataset; a reflection node as in a plain macro body,
   // so that "ref" and "index" work the same in a data-aware one.
   std::optional<NodeId> resolve(NodeId node, std::string_view relation,
@@ -60,8 +61,8 @@ class DataMount : public Arbor {
   static bool is_dataset_id(NodeId node) { return (node & kDatasetBit) != 0; }
   // The mount id of a dataset node, met now if it was not before.
   NodeId intern(NodeId dataset_node) const;
-  std::vector<NodeId> intern_all(const std::vector<NodeId>& dataset_nodes) const;
-  std::vector<EdgeLink> intern_links(std::vector<EdgeLink> links) const;
+  std::vector<NodeId> intern_all(std::span<const NodeId> dataset_nodes) const;
+  std::vector<EdgeLink> intern_links(std::span<const EdgeLink> links) const;
   // The dataset node behind a mount id; none for a reflection id or one beyond those met.
   std::optional<NodeId> dataset_node(NodeId node) const;
   NodeId mount_node() const { return intern(dataset_.root()); }
@@ -72,6 +73,11 @@ class DataMount : public Arbor {
   // is called, and the dataset never calls back into the mount.
   mutable std::vector<NodeId> interned_;
   mutable std::unordered_map<NodeId, std::size_t> positions_;
+  // The answers in mount ids that children() and the edge lists viewed, one per node asked,
+  // kept for the mount's life so that the views stay valid. The map's entries stay in place.
+  mutable std::unordered_map<NodeId, std::vector<NodeId>> children_;
+  mutable std::unordered_map<NodeId, std::vector<EdgeLink>> edges_out_;
+  mutable std::unordered_map<NodeId, std::vector<EdgeLink>> edges_in_;
 };
 
 }  // namespace druvo

@@ -58,11 +58,12 @@ bool ReflectionArbor::kind_is(NodeId node, std::string_view kind) const {
   return own != nullptr && *own == kind;
 }
 
-std::vector<NodeId> ReflectionArbor::children(NodeId node) const {
-  return holds(node) ? nodes_[node].children : std::vector<NodeId>{};
+std::span<const NodeId> ReflectionArbor::children(NodeId node) const {
+  if (!holds(node)) return {};
+  return nodes_[node].children;
 }
 
-std::optional<std::string> ReflectionArbor::name(NodeId node) const {
+std::optional<std::string_view> ReflectionArbor::name(NodeId node) const {
   const std::string* kind = kind_of(node);
   if (kind == nullptr) return std::nullopt;
   return *kind;
@@ -73,7 +74,7 @@ std::optional<NodeId> ReflectionArbor::parent(NodeId node) const {
   return nodes_[node].parent;
 }
 
-std::vector<std::string> ReflectionArbor::traits(NodeId) const {
+std::span<const std::string> ReflectionArbor::traits(NodeId) const {
   return {};
 }
 
@@ -107,11 +108,11 @@ std::optional<Value> ReflectionArbor::metadata(NodeId node, std::string_view key
   return std::nullopt;
 }
 
-std::vector<EdgeLink> ReflectionArbor::edges_out(NodeId) const {
+std::span<const EdgeLink> ReflectionArbor::edges_out(NodeId) const {
   return {};
 }
 
-std::vector<EdgeLink> ReflectionArbor::edges_in(NodeId) const {
+std::span<const EdgeLink> ReflectionArbor::edges_in(NodeId) const {
   return {};
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,16 +65,16 @@ class ReflectionArbor : public Arbor {
   const Value* find_property(NodeId node, std::string_view name) const;
 
   NodeId root() const override { return 0; }
-  std::vector<NodeId> children(NodeId node) const override;
-  std::optional<std::string> name(NodeId node) const override;
+  std::span<const NodeId> children(NodeId node) const override;
+  std::optional<std::string_view> name(NodeId node) const override;
   std::optional<NodeId> parent(NodeId node) const override;
-  std::vector<std::string> traits(NodeId node) const override;
+  std::span<const std::string> traits(NodeId node) const override;
   std::optional<Value> property(NodeId node, std::string_view name) const override;
   std::vector<NodeId> children_named(NodeId node, std::string_view name) const override;
   std::optional<Value> content(NodeId node) const override;
   std::optional<Value> metadata(NodeId node, std::string_view key) const override;
-  std::vector<EdgeLink> edges_out(NodeId node) const override;
-  std::vector<EdgeLink> edges_in(NodeId node) const override;
+  std::span<const EdgeLink> edges_out(NodeId node) const override;
+  std::span<const EdgeLink> edges_in(NodeId node) const override;
   // "ref" links a recall to the push it recalls, "index" a context reference to the branch it
   // names; every other relation, and every other kind of node, designates nothing.
   std::optional<NodeId> resolve(NodeId node, std::string_view relation,

@@ -153,8 +153,9 @@ class EdgeRecorder {
     if (as || !annot.empty()) {
       tree_.edge_attrs.try_emplace(EdgeKey{label, from, to}, EdgeAttrs{std::move(as), annot});
     }
-    tree_.edges_in[to].push_back({label, from});
-    tree_.edges_out[from].push_back({std::move(label), to});
+    const std::string_view text = *tree_.edge_labels.insert(std::move(label)).first;
+    tree_.edges_in[to].push_back({text, from});
+    tree_.edges_out[from].push_back({text, to});
   }
 
  private:

@@ -2,14 +2,14 @@
 
 namespace kiv {
 
-std::vector<NodeId> VaultArbor::children_of(NodeId node) const {
+std::span<const NodeId> VaultArbor::children_of(NodeId node) const {
   if (!holds(node)) return {};
   return children[node];
 }
 
-std::optional<std::string> VaultArbor::name(NodeId node) const {
-  if (node >= names.size()) return std::nullopt;
-  return names[node];
+std::optional<std::string_view> VaultArbor::name(NodeId node) const {
+  if (node >= names.size() || !names[node]) return std::nullopt;
+  return *names[node];
 }
 
 std::optional<NodeId> VaultArbor::parent(NodeId node) const {
@@ -17,7 +17,7 @@ std::optional<NodeId> VaultArbor::parent(NodeId node) const {
   return parents[node];
 }
 
-std::vector<std::string> VaultArbor::traits(NodeId node) const {
+std::span<const std::string> VaultArbor::traits(NodeId node) const {
   if (node >= trait_words.size()) return {};
   return trait_words[node];
 }
@@ -36,12 +36,12 @@ std::vector<NodeId> VaultArbor::children_named(NodeId node, std::string_view wan
   return named;
 }
 
-std::vector<EdgeLink> VaultArbor::edges_out_of(NodeId node) const {
+std::span<const EdgeLink> VaultArbor::edges_out_of(NodeId node) const {
   if (node >= edges_out.size()) return {};
   return edges_out[node];
 }
 
-std::vector<EdgeLink> VaultArbor::edges_into(NodeId node) const {
+std::span<const EdgeLink> VaultArbor::edges_into(NodeId node) const {
   if (node >= edges_in.size()) return {};
   return edges_in[node];
 }

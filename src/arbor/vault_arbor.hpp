@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "druvo/exec/arbor.hpp"
@@ -29,17 +31,22 @@ using druvo::NodeId;
 class VaultArbor {
  public:
   explicit VaultArbor(const Model& model) : model(&model) {}
+  // The edge lists view the label texts it holds, so it moves but does not copy.
+  VaultArbor(const VaultArbor&) = delete;
+  VaultArbor& operator=(const VaultArbor&) = delete;
+  VaultArbor(VaultArbor&&) = default;
+  VaultArbor& operator=(VaultArbor&&) = default;
 
-  std::vector<NodeId> children_of(NodeId node) const;
-  std::optional<std::string> name(NodeId node) const;
+  std::span<const NodeId> children_of(NodeId node) const;
+  std::optional<std::string_view> name(NodeId node) const;
   std::optional<NodeId> parent(NodeId node) const;
-  std::vector<std::string> traits(NodeId node) const;
+  std::span<const std::string> traits(NodeId node) const;
   std::optional<druvo::Value> property(NodeId node, std::string_view name) const;
   std::vector<NodeId> children_named(NodeId node, std::string_view name) const;
   std::optional<druvo::Value> content(NodeId node) const;
   std::optional<druvo::Value> metadata(NodeId node, std::string_view key) const;
-  std::vector<EdgeLink> edges_out_of(NodeId node) const;
-  std::vector<EdgeLink> edges_into(NodeId node) const;
+  std::span<const EdgeLink> edges_out_of(NodeId node) const;
+  std::span<const EdgeLink> edges_into(NodeId node) const;
   std::optional<druvo::Value> edge_property(NodeId from, std::string_view label, NodeId to,
                                             std::string_view name) const;
 
@@ -60,6 +67,8 @@ class VaultArbor {
   EntryTable<EffectiveIndex> index_by_entry;
   std::unordered_map<std::string, NodeId> category_by_path;
   // Per node, in creation order; a node that no edge reaches has an empty incoming list.
+  // The links' labels view `edge_labels`, whose texts stay in place.
+  std::unordered_set<std::string> edge_labels;
   std::vector<std::vector<EdgeLink>> edges_out;
   std::vector<std::vector<EdgeLink>> edges_in;
   std::unordered_map<EdgeKey, EdgeAttrs, EdgeKeyHash> edge_attrs;

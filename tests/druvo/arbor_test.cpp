@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,30 +13,29 @@ namespace {
 // A root with children named from a list; the rest answers nothing.
 class ListArbor : public Arbor {
  public:
-  explicit ListArbor(std::vector<std::optional<std::string>> names) : names_(std::move(names)) {}
+  explicit ListArbor(std::vector<std::optional<std::string>> names) : names_(std::move(names)) {
+    for (NodeId id = 1; id <= names_.size(); ++id) ids_.push_back(id);
+  }
 
   NodeId root() const override { return 0; }
-  std::vector<NodeId> children(NodeId node) const override {
-    std::vector<NodeId> ids;
-    if (node == 0) {
-      for (NodeId id = 1; id <= names_.size(); ++id) ids.push_back(id);
-    }
-    return ids;
+  std::span<const NodeId> children(NodeId node) const override {
+    if (node != 0) return {};
+    return ids_;
   }
-  std::optional<std::string> name(NodeId node) const override {
-    if (node == 0 || node > names_.size()) return std::nullopt;
-    return names_[node - 1];
+  std::optional<std::string_view> name(NodeId node) const override {
+    if (node == 0 || node > names_.size() || !names_[node - 1]) return std::nullopt;
+    return *names_[node - 1];
   }
   std::optional<NodeId> parent(NodeId node) const override {
     if (node == 0 || node > names_.size()) return std::nullopt;
     return 0;
   }
-  std::vector<std::string> traits(NodeId) const override { return {}; }
+  std::span<const std::string> traits(NodeId) const override { return {}; }
   std::optional<Value> property(NodeId, std::string_view) const override { return std::nullopt; }
   std::optional<Value> content(NodeId) const override { return std::nullopt; }
   std::optional<Value> metadata(NodeId, std::string_view) const override { return std::nullopt; }
-  std::vector<EdgeLink> edges_out(NodeId) const override { return {}; }
-  std::vector<EdgeLink> edges_in(NodeId) const override { return {}; }
+  std::span<const EdgeLink> edges_out(NodeId) const override { return {}; }
+  std::span<const EdgeLink> edges_in(NodeId) const override { return {}; }
   std::optional<NodeId> resolve(NodeId, std::string_view,
                                 std::optional<std::string_view>) const override {
     return std::nullopt;
@@ -52,6 +52,7 @@ class ListArbor : public Arbor {
 
  private:
   std::vector<std::optional<std::string>> names_;
+  std::vector<NodeId> ids_;
 };
 
 TEST(Arbor, ChildrenNamedFiltersChildrenByExactName) {

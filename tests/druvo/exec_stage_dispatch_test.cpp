@@ -112,5 +112,28 @@ TEST_F(StageDispatchTest, CapsaeSeeTheListAsItEnteredTheStage) {
   });
 }
 
+// A piped expression dispatches its stages once per item; whether a stage reads the capsae is
+// found once per stage of the query, however many items pass.
+TEST(CapsaeAnswerTest, IsFoundOncePerStageOfTheQuery) {
+  for (const int width : {3, 300}) {
+    SCOPED_TRACE(width);
+    TestArbor arbor;
+    for (int i = 0; i < width; ++i) arbor.add(0, "n");
+    const std::vector<std::pair<const char*, std::size_t>> cases = {
+        {"/* | (@* @| count)", 2},
+        {"/* | (:::name | upper | lower)", 3},
+        {"/* | (:::name | upper) | (@* @| count)", 4},
+    };
+    for (const auto& [text, stages] : cases) {
+      SCOPED_TRACE(text);
+      Query query = parse_or_throw(text);
+      EvalEnv env(arbor);
+      RunOutcome outcome = run_evaluation(env, query, arbor.root(), EvalContext{}, nullptr);
+      EXPECT_EQ(outcome.items.size(), static_cast<std::size_t>(width));
+      EXPECT_EQ(env.capsae_walks(), stages);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace druvo::testing

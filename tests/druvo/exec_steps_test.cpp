@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "druvo/exec/eval_step.hpp"
+#include "druvo/exec/walk_path.hpp"
 #include "tests/druvo/eval_support.hpp"
 
 namespace druvo::testing {
@@ -103,6 +104,81 @@ TEST_F(StepsTest, AnEdgeHopListsATargetOncePerAcceptedEdge) {
   EXPECT_EQ(out, (std::vector<NodeId>{arbor.id("b"), arbor.id("b")}));
   // The walk merges the two ways; both recorded the first matching edge.
   EXPECT_EQ(eval_show("/a ->* | @-", arbor), "= [\"x\"]");
+}
+
+// The edge a hop hands the walk with each survivor is the one arrival_edge defines, computed
+// there from the arbor for that single node.
+TEST_F(StepsTest, EveryHopReportsTheArrivalEdgeOfItsSurvivors) {
+  arbor.edge(arbor.id("b"), "y", arbor.id("a")).edge(arbor.id("a"), "z", arbor.id("f"));
+  const std::vector<std::pair<const char*, const char*>> hops = {
+      {"a", "/*"},          {"", "//*"},          {"b/c/d", "\\\\*"}, {"b/c/d", "\\\\!*"},
+      {"b/c", "\\*"},        {"a/y1", ">*"},       {"a/y1", "<*"},     {"a/y1", ">>*"},
+      {"a/y3", "<<*"},   {"a", "->*"},     {"a", "->y"},       {"b", "<-*"},
+      {"a", "--*"},      {"b", "--*"},     {"f", "--*"},       {"a", "->*[2]"},
+      {"b/c/d", "::rel-->"}, {"f", "::rel<--"}, {"a", "->*[:::name = b]"},
+  };
+  for (const auto& [from, text] : hops) {
+    SCOPED_TRACE(std::string(from) + " " + text);
+    EvalEnv env(arbor);
+    EvalContext context;
+    Query query = parse_or_throw(text);
+    const auto& hop = std::get<Step::Hop>(query.branches.front().steps.front().v);
+    const NodeId start = arbor.id(from);
+    std::vector<NodeId> nodes;
+    std::vector<HopArrival> arrivals;
+    eval_step(env, start, hop, context, Scope{}, MarkList{}, nodes);
+    eval_step(env, start, hop, context, Scope{}, MarkList{}, arrivals);
+    ASSERT_EQ(arrivals.size(), nodes.size());
+    EXPECT_FALSE(nodes.empty());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      EXPECT_EQ(arrivals[i].node, nodes[i]);
+      EXPECT_EQ(std::optional<Edge>(arrivals[i].edge), arrival_edge(arbor, start, hop, nodes[i]));
+    }
+  }
+}
+
+// Counts the calls of the edge lists, which an edge hop must ask once, not once per candidate.
+class CountingArbor : public TestArbor {
+ public:
+  std::span<const EdgeLink> edges_out(NodeId node) const override {
+    ++edge_list_calls;
+    return TestArbor::edges_out(node);
+  }
+  std::span<const EdgeLink> edges_in(NodeId node) const override {
+    ++edge_list_calls;
+    return TestArbor::edges_in(node);
+  }
+  mutable std::size_t edge_list_calls = 0;
+};
+
+TEST(EdgeHopWorkTest, AHopAsksTheEdgeListsOncePerNodeWhateverTheirLength) {
+  for (const std::size_t width : {10u, 1000u, 4000u}) {
+    SCOPED_TRACE(width);
+    CountingArbor arbor;
+    const NodeId hub = arbor.add(0, "hub");
+    for (std::size_t i = 0; i < width; ++i) {
+      const NodeId leaf = arbor.add(0, "n" + std::to_string(i));
+      // Every second target is reached twice, first by "y": its walk edge stays the "y" one.
+      if (i % 2 == 0) arbor.edge(hub, "y", leaf);
+      arbor.edge(hub, "x", leaf);
+      arbor.edge(leaf, "x", hub);
+    }
+    std::string labels = "=";
+    for (std::size_t i = 0; i < width; ++i) labels += i % 2 == 0 ? " [\"y\"]" : " [\"x\"]";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"/hub ->x @| count", "= " + std::to_string(width)},
+        {"/hub ->* @| count", "= " + std::to_string(width)},
+        {"/hub <-* @| count", "= " + std::to_string(width)},
+        {"/hub --x @| count", "= " + std::to_string(width)},
+        {"/hub ->* | @-", labels},
+    };
+    for (const auto& [query, expected] : cases) {
+      SCOPED_TRACE(query);
+      arbor.edge_list_calls = 0;
+      EXPECT_EQ(eval_show(query, arbor), expected);
+      EXPECT_LE(arbor.edge_list_calls, 2u);
+    }
+  }
 }
 
 TEST_F(StepsTest, AnInnerJoinWithoutCandidatesFailsEveryDriverCondition) {

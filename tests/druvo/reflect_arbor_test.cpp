@@ -420,7 +420,7 @@ TEST_F(ReflectionOperationsTest, TreeOperations) {
   EXPECT_EQ(arbor.parent(0), std::nullopt);
   EXPECT_EQ(arbor.name(x), "x");
   EXPECT_EQ(arbor.parent(x), 0u);
-  EXPECT_EQ(arbor.children(0), (std::vector<NodeId>{x, first("r")}));
+  EXPECT_EQ(listed(arbor.children(0)), (std::vector<NodeId>{x, first("r")}));
   EXPECT_EQ(arbor.children_named(0, "r"), std::vector<NodeId>{first("r")});
   EXPECT_EQ(arbor.children_named(x, "arith"), std::vector<NodeId>{x + 1});
   EXPECT_TRUE(arbor.children_named(x, "x").empty());
@@ -614,12 +614,14 @@ class CountingArbor : public Arbor {
   mutable std::size_t resolves = 0;
 
   NodeId root() const override { return count(), inner_.root(); }
-  std::vector<NodeId> children(NodeId node) const override {
+  std::span<const NodeId> children(NodeId node) const override {
     return count(), inner_.children(node);
   }
-  std::optional<std::string> name(NodeId node) const override { return count(), inner_.name(node); }
+  std::optional<std::string_view> name(NodeId node) const override {
+    return count(), inner_.name(node);
+  }
   std::optional<NodeId> parent(NodeId node) const override { return count(), inner_.parent(node); }
-  std::vector<std::string> traits(NodeId node) const override {
+  std::span<const std::string> traits(NodeId node) const override {
     return count(), inner_.traits(node);
   }
   std::optional<Value> property(NodeId node, std::string_view name) const override {
@@ -632,10 +634,10 @@ class CountingArbor : public Arbor {
   std::optional<Value> metadata(NodeId node, std::string_view key) const override {
     return count(), inner_.metadata(node, key);
   }
-  std::vector<EdgeLink> edges_out(NodeId node) const override {
+  std::span<const EdgeLink> edges_out(NodeId node) const override {
     return count(), inner_.edges_out(node);
   }
-  std::vector<EdgeLink> edges_in(NodeId node) const override {
+  std::span<const EdgeLink> edges_in(NodeId node) const override {
     return count(), inner_.edges_in(node);
   }
   std::optional<NodeId> resolve(NodeId node, std::string_view relation,
@@ -704,7 +706,7 @@ class DataMountTest : public ::testing::Test {
 };
 
 TEST_F(DataMountTest, TheDatasetIsTheRootsLastChildNamedData) {
-  const std::vector<NodeId> top = mount.children(0);
+  const std::vector<NodeId> top = listed(mount.children(0));
   ASSERT_EQ(top.size(), 2u);
   EXPECT_EQ(top[0], 1u);
   EXPECT_EQ(top[1], DataMount::kDatasetBit);
@@ -721,7 +723,7 @@ TEST_F(DataMountTest, TheDatasetIsTheRootsLastChildNamedData) {
 TEST_F(DataMountTest, EachDatasetNodeHasOneMountId) {
   const NodeId a = at("a");
   EXPECT_EQ(mount.interned_count(), 2u);  // the dataset root and a
-  const std::vector<NodeId> below = mount.children(a);
+  const std::vector<NodeId> below = listed(mount.children(a));
   ASSERT_EQ(below.size(), 2u);
   EXPECT_EQ(mount.interned_count(), 4u);
   for (NodeId id : below) {
@@ -729,7 +731,7 @@ TEST_F(DataMountTest, EachDatasetNodeHasOneMountId) {
     EXPECT_EQ(mount.parent(id), a);
   }
   // Met again by other roads: no new ids.
-  EXPECT_EQ(mount.children(data()), (std::vector<NodeId>{a, DataMount::kDatasetBit | 4}));
+  EXPECT_EQ(listed(mount.children(data())), (std::vector<NodeId>{a, DataMount::kDatasetBit | 4}));
   EXPECT_EQ(mount.interned_count(), 5u);
   EXPECT_EQ(mount.children_named(a, "c"), std::vector<NodeId>{below[1]});
   EXPECT_EQ(mount.resolve(below[0], "rel", std::nullopt), at("d"));
@@ -737,17 +739,42 @@ TEST_F(DataMountTest, EachDatasetNodeHasOneMountId) {
   EXPECT_EQ(mount.parent(a), data());
 }
 
+// The lists the mount answers in its own ids are views it keeps: meeting more dataset nodes
+// later leaves the earlier views valid and unchanged.
+TEST_F(DataMountTest, ViewsStayValidWhileMoreNodesAreMet) {
+  for (int i = 0; i < 200; ++i) dataset.add(dataset.id("d"), "n" + std::to_string(i));
+  const NodeId a = at("a");
+  const std::span<const NodeId> top = mount.children(0);
+  const std::span<const NodeId> below = mount.children(a);
+  const std::span<const EdgeLink> links = mount.edges_out(a);
+  const std::vector<NodeId> top_then = listed(top);
+  const std::vector<NodeId> below_then = listed(below);
+  const std::vector<EdgeLink> links_then = listed(links);
+  std::vector<NodeId> pending{data()};
+  while (!pending.empty()) {
+    const NodeId node = pending.back();
+    pending.pop_back();
+    for (NodeId child : mount.children(node)) pending.push_back(child);
+    mount.edges_in(node);
+  }
+  EXPECT_EQ(mount.interned_count(), 205u);
+  EXPECT_EQ(listed(top), top_then);
+  EXPECT_EQ(listed(below), below_then);
+  EXPECT_EQ(listed(links), links_then);
+  EXPECT_EQ(mount.name(links[0].node), "d");
+}
+
 TEST_F(DataMountTest, OperationsForwardToTheDataset) {
   const NodeId a = at("a");
   const NodeId b = at("a/b");
   const NodeId d = at("d");
   EXPECT_EQ(mount.name(a), "a");
-  EXPECT_EQ(mount.traits(a), std::vector<std::string>{"t"});
+  EXPECT_EQ(listed(mount.traits(a)), std::vector<std::string>{"t"});
   EXPECT_EQ(mount.property(a, "size"), Value::integer(3));
   EXPECT_EQ(mount.content(b), Value::text("body"));
   EXPECT_EQ(mount.metadata(d, "k"), Value::text("meta"));
-  EXPECT_EQ(mount.edges_out(a), (std::vector<EdgeLink>{{"link", d}}));
-  EXPECT_EQ(mount.edges_in(d), (std::vector<EdgeLink>{{"link", a}}));
+  EXPECT_EQ(listed(mount.edges_out(a)), (std::vector<EdgeLink>{{"link", d}}));
+  EXPECT_EQ(listed(mount.edges_in(d)), (std::vector<EdgeLink>{{"link", a}}));
   EXPECT_EQ(mount.edge_property(a, "link", d, "w"), Value::integer(7));
   EXPECT_EQ(mount.resolve(b, "rel", std::nullopt), d);
   EXPECT_EQ(mount.resolve(b, "other", std::nullopt), std::nullopt);

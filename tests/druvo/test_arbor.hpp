@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +25,12 @@
 #include "druvo/value/value.hpp"
 
 namespace druvo::testing {
+
+// A copy of what an arbor's view shows, for comparisons in tests.
+template <class T>
+std::vector<T> listed(std::span<const T> view) {
+  return std::vector<T>(view.begin(), view.end());
+}
 
 class TestArbor : public druvo::Arbor {
  public:
@@ -136,8 +145,10 @@ class TestArbor : public druvo::Arbor {
   // Recorded in edges_out(from) and edges_in(to), in call order.
   TestArbor& edge(NodeId from, std::string label, NodeId to) {
     check(to);
-    extra(to).edges_in.push_back(EdgeLink{label, from});
-    extra(from).edges_out.push_back(EdgeLink{std::move(label), to});
+    labels_->push_back(std::move(label));
+    const std::string_view text = labels_->back();
+    extra(to).edges_in.push_back(EdgeLink{text, from});
+    extra(from).edges_out.push_back(EdgeLink{text, to});
     return *this;
   }
   // The edge must have been added with edge() first.
@@ -180,19 +191,22 @@ class TestArbor : public druvo::Arbor {
 
   // The Arbor operations.
   NodeId root() const override { return 0; }
-  std::vector<NodeId> children(NodeId node) const override {
-    return holds(node) ? children_[node] : std::vector<NodeId>{};
+  std::span<const NodeId> children(NodeId node) const override {
+    if (!holds(node)) return {};
+    return children_[node];
   }
-  std::optional<std::string> name(NodeId node) const override {
-    return holds(node) ? names_[node] : std::nullopt;
+  std::optional<std::string_view> name(NodeId node) const override {
+    if (!holds(node) || !names_[node]) return std::nullopt;
+    return *names_[node];
   }
   std::optional<NodeId> parent(NodeId node) const override {
     if (node == 0 || !holds(node)) return std::nullopt;
     return parents_[node];
   }
-  std::vector<std::string> traits(NodeId node) const override {
+  std::span<const std::string> traits(NodeId node) const override {
     const Extras* found = find_extra(node);
-    return found ? found->traits : std::vector<std::string>{};
+    if (found == nullptr) return {};
+    return found->traits;
   }
   std::optional<Value> property(NodeId node, std::string_view name) const override {
     const Extras* found = find_extra(node);
@@ -214,13 +228,15 @@ class TestArbor : public druvo::Arbor {
     const Extras* found = find_extra(node);
     return found ? find_named(found->metadata, key) : std::nullopt;
   }
-  std::vector<EdgeLink> edges_out(NodeId node) const override {
+  std::span<const EdgeLink> edges_out(NodeId node) const override {
     const Extras* found = find_extra(node);
-    return found ? found->edges_out : std::vector<EdgeLink>{};
+    if (found == nullptr) return {};
+    return found->edges_out;
   }
-  std::vector<EdgeLink> edges_in(NodeId node) const override {
+  std::span<const EdgeLink> edges_in(NodeId node) const override {
     const Extras* found = find_extra(node);
-    return found ? found->edges_in : std::vector<EdgeLink>{};
+    if (found == nullptr) return {};
+    return found->edges_in;
   }
   std::optional<NodeId> resolve(NodeId node, std::string_view relation,
                                 std::optional<std::string_view>) const override {
@@ -325,6 +341,9 @@ class TestArbor : public druvo::Arbor {
   std::vector<Extras> extras_;
   std::unordered_map<std::string, NodeId> relations_;
   std::unordered_map<std::string, Named> edge_properties_;
+  // The texts of edge labels, which the links view. A deque keeps them in place as it grows,
+  // and copies of the arbor share it, so that their links stay valid whichever one lives on.
+  std::shared_ptr<std::deque<std::string>> labels_ = std::make_shared<std::deque<std::string>>();
   std::optional<CurrentInstant> now_;
   std::uint64_t max_repeat_ = 32;
   bool allow_shell_ = false;

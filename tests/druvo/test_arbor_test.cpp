@@ -27,8 +27,8 @@ TEST(TestArbor, FromTreeAssignsPreOrderIdsAndPaths) {
     EXPECT_EQ(arbor.id(c.path), c.id);
     EXPECT_EQ(arbor.parent(c.id), c.parent);
   }
-  EXPECT_EQ(arbor.children(0), (std::vector<NodeId>{1, 8}));
-  EXPECT_EQ(arbor.children(1), (std::vector<NodeId>{2, 3, 6, 7}));
+  EXPECT_EQ(listed(arbor.children(0)), (std::vector<NodeId>{1, 8}));
+  EXPECT_EQ(listed(arbor.children(1)), (std::vector<NodeId>{2, 3, 6, 7}));
   EXPECT_EQ(arbor.name(0), std::nullopt);
   EXPECT_EQ(arbor.name(6), std::nullopt);
   EXPECT_EQ(arbor.name(5), "e");
@@ -57,8 +57,8 @@ TEST(TestArbor, MalformedDescriptionsAndUnknownPathsThrow) {
 TEST(TestArbor, EdgesAreListedInCallOrderAtBothEnds) {
   TestArbor arbor = TestArbor::from_tree("a b c");
   arbor.edge(1, "to", 2).edge(3, "from", 2).edge(1, "again", 3).edge(1, "to", 2);
-  EXPECT_EQ(arbor.edges_out(1), (std::vector<EdgeLink>{{"to", 2}, {"again", 3}, {"to", 2}}));
-  EXPECT_EQ(arbor.edges_in(2), (std::vector<EdgeLink>{{"to", 1}, {"from", 3}, {"to", 1}}));
+  EXPECT_EQ(listed(arbor.edges_out(1)), (std::vector<EdgeLink>{{"to", 2}, {"again", 3}, {"to", 2}}));
+  EXPECT_EQ(listed(arbor.edges_in(2)), (std::vector<EdgeLink>{{"to", 1}, {"from", 3}, {"to", 1}}));
   EXPECT_TRUE(arbor.edges_out(2).empty());
 
   arbor.edge_property(1, "to", 2, "weight", Value::integer(5));
@@ -101,7 +101,7 @@ TEST(TestArbor, SettersAndDefaults) {
       .now(CurrentInstant{7, 8})
       .max_repeat(3)
       .allow_shell(true);
-  EXPECT_EQ(arbor.traits(1), (std::vector<std::string>{"t1", "t2"}));
+  EXPECT_EQ(listed(arbor.traits(1)), (std::vector<std::string>{"t1", "t2"}));
   EXPECT_EQ(arbor.property(1, "p"), Value::integer(2));
   EXPECT_EQ(arbor.metadata(1, "m"), Value::text("x"));
   EXPECT_EQ(arbor.metadata(1, "p"), std::nullopt);

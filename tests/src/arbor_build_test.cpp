@@ -64,10 +64,10 @@ TEST_F(SampleArbor, ParentsAndChildrenFormTheTree) {
   EXPECT_EQ(env.parent(kDirEmpty), kDirA);
   EXPECT_EQ(env.parent(kCategoryColonA), kCategoryEmpty);
   EXPECT_EQ(env.parent(kNodeCount), std::nullopt);
-  EXPECT_EQ(env.children(kRoot), (std::vector<NodeId>{kProfileCats, kProfileSpace, kProfileWork,
+  EXPECT_EQ(listed(env.children(kRoot)), (std::vector<NodeId>{kProfileCats, kProfileSpace, kProfileWork,
                                                       kSpaces, kCategories, kTags}));
-  EXPECT_EQ(env.children(kSpaceLab), (std::vector<NodeId>{kDirA, kDirNotes, kReadmeNode}));
-  EXPECT_EQ(env.children(kCategoryX), std::vector<NodeId>{kCategoryXY});
+  EXPECT_EQ(listed(env.children(kSpaceLab)), (std::vector<NodeId>{kDirA, kDirNotes, kReadmeNode}));
+  EXPECT_EQ(listed(env.children(kCategoryX)), std::vector<NodeId>{kCategoryXY});
   EXPECT_TRUE(env.children(kProfileCats).empty());
   EXPECT_TRUE(env.children(kNodeCount).empty());
   for (NodeId node = 1; node < tree().size(); ++node) EXPECT_LT(*tree().parents[node], node);
@@ -96,24 +96,24 @@ TEST_F(SampleArbor, IndexEdgesLeaveInTheirOrder) {
       {"cat", kCategoryColonA},
       {"cat", kCategoryXY},
   };
-  EXPECT_EQ(loaded_->env().edges_out(kJot12Node), expected);
-  EXPECT_EQ(loaded_->env().edges_out(kJot5Node), (Links{{"cat", kCategoryX}}));
-  EXPECT_EQ(loaded_->env().edges_out(kFileX), (Links{{"cat", kCategoryX}}));
+  EXPECT_EQ(listed(loaded_->env().edges_out(kJot12Node)), expected);
+  EXPECT_EQ(listed(loaded_->env().edges_out(kJot5Node)), (Links{{"cat", kCategoryX}}));
+  EXPECT_EQ(listed(loaded_->env().edges_out(kFileX)), (Links{{"cat", kCategoryX}}));
   EXPECT_TRUE(loaded_->env().edges_out(kJotMinus3Node).empty());
 }
 
 TEST_F(SampleArbor, TagEdgesFollowNodeOrderAndReachBothNodesOfAnEntry) {
-  EXPECT_EQ(loaded_->env().edges_out(kTagUrgent),
+  EXPECT_EQ(listed(loaded_->env().edges_out(kTagUrgent)),
             (Links{{"tagged", kJot5Node}, {"tagged", kJot12Node}, {"tagged", kFileX}}));
-  EXPECT_EQ(loaded_->env().edges_out(kTagB),
+  EXPECT_EQ(listed(loaded_->env().edges_out(kTagB)),
             (Links{{"tagged", kJotMinus3Node}, {"tagged", kJot12Node}}));
 }
 
 TEST_F(SampleArbor, IncomingEdgesAreRecordedInSourceOrder) {
-  EXPECT_EQ(loaded_->env().edges_in(kJotMinus3Node),
+  EXPECT_EQ(listed(loaded_->env().edges_in(kJotMinus3Node)),
             (Links{{"supports", kJot12Node}, {"supports", kJot12Node}, {"tagged", kTagB}}));
-  EXPECT_EQ(loaded_->env().edges_in(kCategoryX), (Links{{"cat", kJot5Node}, {"cat", kFileX}}));
-  EXPECT_EQ(loaded_->env().edges_in(kJot12Node),
+  EXPECT_EQ(listed(loaded_->env().edges_in(kCategoryX)), (Links{{"cat", kJot5Node}, {"cat", kFileX}}));
+  EXPECT_EQ(listed(loaded_->env().edges_in(kJot12Node)),
             (Links{{"tagged", kTagB}, {"tagged", kTagUrgent}}));
   EXPECT_TRUE(loaded_->env().edges_in(kCategoryEmpty).empty());
   EXPECT_TRUE(loaded_->env().edges_in(kNodeCount).empty());

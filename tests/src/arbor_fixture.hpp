@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@
 #include "tests/vault/vault_fixture.hpp"
 
 namespace kiv::arbor_test {
+
+// A copy of what an arbor's view shows, for comparisons in tests.
+template <class T>
+std::vector<T> listed(std::span<const T> view) {
+  return std::vector<T>(view.begin(), view.end());
+}
 
 // A version-7 id text whose last two digits are `n` (decimal digits, so they sort as written).
 inline std::string entry(int n) {

@@ -121,7 +121,7 @@ TEST_F(SampleOperations, TraitsPerNodeKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.node);
-    EXPECT_EQ(arbor().traits(c.node), c.traits);
+    EXPECT_EQ(listed(arbor().traits(c.node)), c.traits);
   }
 }
 
