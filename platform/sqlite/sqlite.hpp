@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

@@ -42,7 +42,8 @@ std::expected<std::string, DepositError> read_deposit(const ObjectStore& store,
   std::array<char, 256 + sizeof("/bytes")> relative{};
   std::copy(name.begin(), name.end(), relative.begin());
   const auto file = [&](std::string_view leaf) {
-    std::copy(leaf.begin(), leaf.end(), relative.begin() + static_cast<std::ptrdiff_t>(name.size()));
+    std::copy(leaf.begin(), leaf.end(),
+              relative.begin() + static_cast<std::ptrdiff_t>(name.size()));
     relative[name.size() + leaf.size()] = '\0';
     return relative.data();
   };

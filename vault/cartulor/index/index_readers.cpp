@@ -247,7 +247,7 @@ std::expected<std::optional<std::string>, VaultError> index_content_hash(
 }
 
 std::expected<EntryContentHash, VaultError> index_entry_content_hash(Connection& db,
-                                                                    std::string_view entry_id) {
+                                                                     std::string_view entry_id) {
   // Both primary keys serve the lookup; entry_current_blob has at most one row per entry.
   auto statement = prepared(db,
                             "SELECT b.blob_hash FROM entries e\n"
