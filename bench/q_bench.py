@@ -20,7 +20,7 @@ content of one jot for every pair of jots and always fails, with the cost per co
 
     PYTHONPATH=build/python python3 bench/q_bench.py [--build build] [--sizes 1000,10000,100000]
         [--runs 7] [--first-runs 3] [--join-max 1000] [--layouts random,sequential]
-        [--work-dir DIR] [--keep]
+        [--sequential-max 10000] [--join-layouts random,sequential] [--work-dir DIR] [--keep]
 
 A vault of 100,000 jots takes two to three minutes to write and some 7 GB of disk; it is
 removed afterwards unless --keep is given.
@@ -65,16 +65,26 @@ except ImportError:
         return hashlib.blake2b(data, digest_size=32).digest()
 
 
-# Run in a fresh interpreter: one call of q, its time and the process's peak resident set.
+# Run in a fresh interpreter: one call of q, its time and the process's peak resident set (the
+# high-water mark of /proc/self/status, which starts afresh with the process, unlike ru_maxrss,
+# which Linux carries over from the parent that started it).
 CHILD = r"""
-import json, resource, sys, time
+import json, sys, time
 sys.path.insert(0, sys.argv[1])
 import _kiv
-before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+
+def high_water_kb():
+    with open("/proc/self/status", encoding="ascii") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+before = high_water_kb()
 start = time.perf_counter()
 result = _kiv.q(sys.argv[3], config=sys.argv[2])
 seconds = time.perf_counter() - start
-peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+peak = high_water_kb()
 print(json.dumps({"seconds": seconds, "rss_before_kb": before, "rss_peak_kb": peak,
                   "results": len(result)}))
 """
@@ -91,6 +101,12 @@ def parse_arguments():
     )
     parser.add_argument(
         "--layouts", default="random,sequential", help="entry id layouts: random, sequential"
+    )
+    parser.add_argument(
+        "--sequential-max", type=int, default=10000, help="sequential ids up to this many jots"
+    )
+    parser.add_argument(
+        "--join-layouts", default="random,sequential", help="the layouts the join is timed on"
     )
     parser.add_argument("--seed", type=int, default=1, help="mkvault's seed")
     parser.add_argument("--work-dir", help="where the vaults go (default: BUILD/q-bench)")
@@ -264,7 +280,7 @@ def measure(kiv, mkvault, jots, layout, arguments):
     )
 
     row["join"] = None
-    if jots <= arguments.join_max:
+    if jots <= arguments.join_max and layout in arguments.join_layouts.split(","):
         start = time.perf_counter()
         result = kiv.q(JOIN, config=config)
         row["join"] = (time.perf_counter() - start, len(result))
@@ -314,7 +330,7 @@ def print_second_table(rows):
         cells.append(f"{milliseconds(seconds)} ({seconds / row['sqlite']:.1f}×)")
     line(cells)
     line(
-        ["peak resident set of that process (after import)"]
+        ["peak resident set of that process (before the call)"]
         + [
             f"{megabytes(row['fresh']['rss_peak_kb'])} ({megabytes(row['fresh']['rss_before_kb'])})"
             for row in rows
@@ -354,6 +370,7 @@ def main():
         measure(_kiv, mkvault, jots, layout, arguments)
         for jots in arguments.sizes
         for layout in arguments.layouts
+        if layout != "sequential" or jots <= arguments.sequential_max
     ]
     print_table([row for row in rows if row["layout"] == arguments.layouts[0]])
     print()
