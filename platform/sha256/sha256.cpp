@@ -5,6 +5,20 @@
 #include <stdexcept>
 
 namespace platform::sha256 {
+namespace {
+
+// The algorithm fetched once for the process, as a library is loaded once: EVP_sha256() makes
+// OpenSSL look the implementation up again on every digest, which costs more than hashing a
+// small blob. It holds no data of any digest.
+const EVP_MD* sha256_algorithm() {
+  static const EVP_MD* const algorithm = [] {
+    const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return fetched ? fetched : EVP_sha256();
+  }();
+  return algorithm;
+}
+
+}  // namespace
 
 struct Hasher::Context {
   struct Free {
@@ -15,7 +29,7 @@ struct Hasher::Context {
 
 // OpenSSL fails here only when memory runs out or the library is broken: invariants, not errors.
 Hasher::Hasher() : context_(std::make_unique<Context>()) {
-  if (!context_->ctx || EVP_DigestInit_ex(context_->ctx.get(), EVP_sha256(), nullptr) != 1) {
+  if (!context_->ctx || EVP_DigestInit_ex(context_->ctx.get(), sha256_algorithm(), nullptr) != 1) {
     throw std::runtime_error("sha256: cannot initialise the digest");
   }
 }
@@ -40,9 +54,13 @@ Digest Hasher::finish() {
 }
 
 Digest hash(std::string_view bytes) {
-  Hasher hasher;
-  hasher.update(bytes);
-  return hasher.finish();
+  Digest out{};
+  unsigned int size = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), out.data(), &size, sha256_algorithm(), nullptr) != 1 ||
+      size != out.size()) {
+    throw std::runtime_error("sha256: digest failed");
+  }
+  return out;
 }
 
 }  // namespace platform::sha256

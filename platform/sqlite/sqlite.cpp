@@ -181,7 +181,7 @@ std::expected<void, Error> Connection::execute(const std::string& batch) {
 }
 
 std::expected<Statement, Error> Connection::prepare(std::string_view sql) {
-  auto found = statements_.find(std::string(sql));
+  auto found = statements_.find(sql);
   if (found == statements_.end()) {
     if (sql.size() > static_cast<std::size_t>(INT_MAX)) {
       return std::unexpected(Error{SQLITE_TOOBIG, "string or blob too big"});

@@ -2,8 +2,10 @@
 // RAII over the SQLite C API: a connection, its cache of prepared statements, and a scoped use of
 // one statement that binds parameters, steps through rows and resets itself when done.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,7 +109,15 @@ class Connection {
   // Declared before the cache: members are destroyed in reverse, so the statements are finalized
   // before the connection closes.
   std::unique_ptr<sqlite3, Close> db_;
-  std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;
+  // Looked up by the text as given, without copying it into a key first.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, std::unique_ptr<CachedStatement>, TextHash, std::equal_to<>>
+      statements_;
 };
 
 }  // namespace platform::sqlite

@@ -12,6 +12,7 @@
 #include "src/facts/load_model.hpp"
 #include "src/facts/load_options.hpp"
 #include "src/facts/open_configured_vault.hpp"
+#include "vault/cartulor/vault/index_reads.hpp"
 
 namespace kiv {
 
@@ -37,6 +38,11 @@ std::expected<QueryAnswer, DriverError> run_in_scope(const QueryRequest& request
 
   std::expected<ConfiguredVault, AppError> vault = open_configured_vault(std::move(*config));
   if (!vault) return fail(std::move(vault.error()));
+
+  // Every read of the index in this call, the model's and each content read, in one transaction.
+  std::expected<vault::cartulor::IndexReads, vault::cartulor::VaultError> reads =
+      vault::cartulor::IndexReads::begin(vault->vault);
+  if (!reads) return fail(AppError::from_vault_error(std::move(reads.error())));
 
   const LoadOptions options{request.profile, request.at};
   std::expected<Model, AppError> model = load_model(vault->vault, options);

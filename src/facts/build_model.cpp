@@ -17,7 +17,9 @@ std::expected<DecodedListings, AppError> read_in_one_transaction(
     const vault::cartulor::VaultReads& view, platform::sqlite::Connection& connection) {
   // A deferred transaction takes its shared lock at the first read and keeps it to the last,
   // so every listing sees the same committed state. It only reads: rolling back at the end of
-  // the scope is all the ending it needs.
+  // the scope is all the ending it needs. Inside the call's own read transaction (the driver
+  // holds one on index.db) the listings already see one state.
+  if (connection.in_transaction()) return read_model_listings(view);
   auto transaction = platform::sqlite::Transaction::begin_deferred(connection);
   if (!transaction) {
     return std::unexpected(AppError::from_vault_error(

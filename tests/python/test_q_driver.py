@@ -5,6 +5,7 @@ import datetime
 import json
 import os
 import shutil
+import sqlite3
 import subprocess
 import unittest
 from pathlib import Path
@@ -246,10 +247,27 @@ def open_paths_under(directory):
     return held
 
 
+def index_is_unlocked(index_db):
+    """True when another connection can take the write lock on index.db at once: no read
+    transaction of a call outlives it."""
+    if not index_db.exists():
+        return True
+    connection = sqlite3.connect(index_db, timeout=0, isolation_level=None)
+    try:
+        connection.execute("BEGIN EXCLUSIVE")
+        connection.execute("ROLLBACK")
+        return True
+    except sqlite3.OperationalError:
+        return False
+    finally:
+        connection.close()
+
+
 class Release(TwoStateVault):
     def test_nothing_stays_open_after_any_exit(self):
         calls = [
             ("success", "//*", {}),
+            ("content reads", "//* | $$::summary", {}),
             ("value result", "/work/*;;;created", {}),
             ("bad at", "/*", {"at": "~9"}),
             ("bad now", "/*", {"now": "x"}),
@@ -264,6 +282,7 @@ class Release(TwoStateVault):
                 except ValueError:
                     pass
                 self.assertEqual(open_paths_under(self.vault), [])
+                self.assertTrue(index_is_unlocked(self.vault / "index.db"))
         self.assertTrue((self.vault / "index.db").exists())
 
     def test_each_call_reads_the_configuration_afresh(self):

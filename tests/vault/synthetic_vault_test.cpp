@@ -99,6 +99,27 @@ TEST(SyntheticVaultSeed, TheSeedAloneDecidesTheVault) {
   EXPECT_NE(a.head, c.head);
 }
 
+TEST(SyntheticVaultSeed, SequentialIdsNumberTheEntriesAndChangeNothingElse) {
+  TempDir random_ids;
+  TempDir sequential;
+  const auto a = write(60, 5, random_ids);
+  auto written = mkvault::write_synthetic_vault({60, 5, true}, sequential.path());
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_EQ(written->facts_by_kind, a.facts_by_kind);
+  EXPECT_EQ(written->entries_by_kind, a.entries_by_kind);
+
+  auto vault = vault::cartulor::open_vault(sequential.path());
+  ASSERT_TRUE(vault) << vault.error().message();
+  const auto ids = sql_rows(sequential.path() / "index.db", "SELECT id FROM entries ORDER BY id");
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ids.front(), "00000001-0000-7000-8000-000000000000");
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    std::string number(8, '0');
+    for (std::size_t n = i + 1, d = 8; d-- > 0; n >>= 4) number[d] = "0123456789abcdef"[n & 15];
+    ASSERT_EQ(ids[i], number + "-0000-7000-8000-000000000000");
+  }
+}
+
 TEST(SyntheticVaultSize, NoJotsStillMakesAVault) {
   TempDir dir;
   const auto summary = write(0, 1, dir);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/sha256/sha256.hpp"
 #include "tests/vault/temp_dir.hpp"
 #include "tests/vault/vault_fixture.hpp"
+#include "vault/cartulor/vault/index_reads.hpp"
 #include "vault/cartulor/vault/open_vault.hpp"
 #include "vault/cartulor/vault/snapshot.hpp"
 
@@ -22,6 +25,15 @@ using vault_test::write_fixture;
 
 const std::string kNfcPath = "notes/\xC3\xA9.md";   // é precomposed, as the fact records it
 const std::string kNfdPath = "notes/e\xCC\x81.md";  // e and the combining acute accent
+
+std::string sha256_hex(std::string_view bytes) {
+  std::string out;
+  for (const auto byte : platform::sha256::hash(bytes)) {
+    out += "0123456789abcdef"[byte >> 4];
+    out += "0123456789abcdef"[byte & 15];
+  }
+  return out;
+}
 
 std::string blob_ref(const std::string& blob) {
   return R"({"blob":{"$blob":")" + blob + R"("},"size":{"$size":")" + blob + R"("}})";
@@ -168,6 +180,70 @@ TEST_F(VaultReadsTest, MalformedIndexRowsAreIntegrityErrors) {
   EXPECT_EQ(vault_->entries_with_content().error().message(),
             "integrity error: bad entry id in index: malformed: not a UUID v7 entry id: X");
   EXPECT_EQ(content(*vault_, kNfcPath), "error: malformed: not a UUID v7 entry id: X");
+}
+
+// A call holds one read transaction over all its reads: the reads answer as without it, a
+// writer elsewhere waits while it is held, and dropping it, after reads that failed too, leaves
+// the connection outside any transaction and the file free.
+TEST_F(VaultReadsTest, ReadsInsideOneReadTransaction) {
+  const auto database = (dir_.path() / "index.db").string();
+  const auto writer_can_lock = [&] {
+    auto other = platform::sqlite::Connection::open(database);
+    EXPECT_TRUE(other);
+    if (!other) return false;
+    if (!other->execute("BEGIN EXCLUSIVE")) return false;
+    EXPECT_TRUE(other->execute("ROLLBACK"));
+    return true;
+  };
+  // A deposit whose bytes no longer match its name: meta rewritten to agree with the new bytes,
+  // so that only the BLAKE3 check fails.
+  const auto deposit = dir_.path() / "cella" / "deposita" / blob("note2");
+  const std::string forged = "hello AGAIN";
+  {
+    std::ofstream(deposit / "bytes", std::ios::binary | std::ios::trunc) << forged;
+    std::ofstream(deposit / "meta", std::ios::binary | std::ios::trunc)
+        << "size " << forged.size() << "\nsha256 " << sha256_hex(forged) << "\n";
+  }
+  {
+    auto reads = IndexReads::begin(*vault_);
+    ASSERT_TRUE(reads) << reads.error().message();
+    EXPECT_TRUE(vault_->index().in_transaction());
+    const struct {
+      std::string x;
+      std::string result;
+    } cases[] = {
+        {kEntryA, "error: integrity error: blob " + blob("note2")},
+        {kEntryB, "error: not found: no content blob for entry " + kEntryB},
+        {kEntryC, "error: integrity error: blob " + blob("gone") + " referenced by entry " +
+                      kEntryC + " is missing from the cella"},
+        {"c", "error: integrity error: blob " + blob("gone") + " referenced by entry " + kEntryC +
+                  " is missing from the cella"},
+        {"01890a5d-ac96-7000-8000-000000000000",
+         "error: not found: entry 01890a5d-ac96-7000-8000-000000000000"},
+        {"", "error: malformed: empty path"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(content(*vault_, c.x), c.result);
+      }
+    }
+    EXPECT_EQ(vault_->entries_with_content().value().size(), 2u);
+    EXPECT_FALSE(writer_can_lock()) << "the shared lock is held until the reads end";
+  }
+  EXPECT_FALSE(vault_->index().in_transaction());
+  EXPECT_TRUE(writer_can_lock());
+
+  // An entry whose content row holds a hash of another storage class, and one whose content row
+  // has lost its entry: the same errors as two separate lookups gave.
+  ASSERT_TRUE(
+      vault_->index().execute("UPDATE entry_current_blob SET blob_hash = x'07' WHERE entry_id = '" +
+                              kEntryC + "'; DELETE FROM entries WHERE id = '" + kEntryA + "';"));
+  auto reads = IndexReads::begin(*vault_);
+  ASSERT_TRUE(reads);
+  EXPECT_EQ(content(*vault_, kEntryC),
+            "error: index error: column entry_current_blob.blob_hash holds a blob, not text");
+  EXPECT_EQ(content(*vault_, kEntryA), "error: not found: entry " + kEntryA);
 }
 
 TEST_F(VaultReadsTest, SnapshotOfTheFirstStateHoldsOnlyItsFacts) {

@@ -1,6 +1,7 @@
 // mkvault DESCRIPTION.json VAULT_DIR: writes a fixture vault's cella/ from a JSON description
 // ("-" reads it from standard input) and prints a JSON summary of the hashes written.
-// mkvault --synthetic N VAULT_DIR [--seed S]: writes a made-up vault of N jots instead.
+// mkvault --synthetic N VAULT_DIR [--seed S] [--sequential-ids]: writes a made-up vault of N jots
+// instead; --sequential-ids numbers the entry ids (00000001-0000-7000-8000-000000000000, ...).
 
 #include <charconv>
 #include <cstdint>
@@ -21,7 +22,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: mkvault DESCRIPTION.json|- VAULT_DIR\n"
-    "       mkvault --synthetic N VAULT_DIR [--seed S]\n";
+    "       mkvault --synthetic N VAULT_DIR [--seed S] [--sequential-ids]\n";
 
 constexpr std::string_view kHelp =
     "\n"
@@ -47,20 +48,32 @@ std::optional<std::uint64_t> parse_count(std::string_view text) {
 }
 
 int run_synthetic(int argc, char** argv) {
-  // argv: mkvault --synthetic N VAULT_DIR [--seed S]
-  if (argc != 4 && !(argc == 6 && std::string_view(argv[4]) == "--seed")) {
+  // argv: mkvault --synthetic N VAULT_DIR [--seed S] [--sequential-ids]
+  std::optional<std::uint64_t> seed(1);
+  bool sequential_ids = false;
+  bool usage_ok = argc >= 4;
+  for (int i = 4; usage_ok && i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--seed" && i + 1 < argc) {
+      seed = parse_count(argv[++i]);
+    } else if (option == "--sequential-ids") {
+      sequential_ids = true;
+    } else {
+      usage_ok = false;
+    }
+  }
+  if (!usage_ok) {
     std::cerr << kUsage;
     return 2;
   }
   const auto jots = parse_count(argv[2]);
-  const auto seed = argc == 6 ? parse_count(argv[5]) : std::optional<std::uint64_t>(1);
   if (!jots || !seed || *jots > mkvault::kMaxSyntheticJots) {
     std::cerr << kUsage << "N is at most " << mkvault::kMaxSyntheticJots
               << "; N and S are decimal integers\n";
     return 2;
   }
   auto written = mkvault::write_synthetic_vault(
-      mkvault::SyntheticOptions{static_cast<std::size_t>(*jots), *seed}, argv[3]);
+      mkvault::SyntheticOptions{static_cast<std::size_t>(*jots), *seed, sequential_ids}, argv[3]);
   if (!written) {
     std::cerr << "mkvault: " << written.error() << "\n";
     return 1;

@@ -202,7 +202,10 @@ class Generator {
     const auto ms = static_cast<std::uint64_t>(now_ns_ / 1'000'000) -
                     random_.below(static_cast<std::size_t>(kStateGapNs / 1'000'000));
     const std::uint64_t tail = random_.next();
-    return hex(ms >> 16, 8) + "-" + hex(ms & 0xffff, 4) + "-7" + hex(random_.next() & 0xfff, 3) +
+    const std::uint64_t version_bits = random_.next();
+    // The draws above are made either way, so that the rest of the vault stays the same.
+    if (options_.sequential_ids) return hex(++entries_made_, 8) + "-0000-7000-8000-000000000000";
+    return hex(ms >> 16, 8) + "-" + hex(ms & 0xffff, 4) + "-7" + hex(version_bits & 0xfff, 3) +
            "-" + hex(0x8000 | (tail >> 50), 4) + "-" + hex(tail & 0xffffffffffffULL, 12);
   }
 
@@ -521,6 +524,7 @@ class Generator {
 
   SyntheticOptions options_;
   Random random_;
+  std::uint64_t entries_made_ = 0;  // for sequential ids
   std::filesystem::path cella_;
   std::int64_t now_ns_ = kFirstStateNs;
   std::vector<std::string> state_facts_;

@@ -15,6 +15,9 @@ namespace mkvault {
 struct SyntheticOptions {
   std::size_t jots = 0;
   std::uint64_t seed = 1;
+  // Entry ids 00000001-0000-7000-8000-000000000000, 00000002-..., numbered in the order the
+  // entries are made: ids that differ only in their first bytes, as a stress for hashing them.
+  bool sequential_ids = false;
 };
 
 // Jots are never more than this: the generator keeps every jot's id in memory.

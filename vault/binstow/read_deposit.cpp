@@ -1,6 +1,9 @@
 #include "vault/binstow/read_deposit.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstddef>
 
 #include "platform/sha256/sha256.hpp"
 #include "platform/unicode/utf8.hpp"
@@ -34,9 +37,18 @@ std::expected<std::string, DepositError> read_deposit(const ObjectStore& store,
   if (auto valid = validate_name(name); !valid) {
     return std::unexpected(DepositError::invalid_name(valid.error()));
   }
-  const auto directory = store.root() / "deposita" / name;
+  // "<name>/meta", then "<name>/bytes", under the store's handle on deposita/. A valid name has
+  // at most 255 bytes and neither "/" nor NUL.
+  std::array<char, 256 + sizeof("/bytes")> relative{};
+  std::copy(name.begin(), name.end(), relative.begin());
+  const auto file = [&](std::string_view leaf) {
+    std::copy(leaf.begin(), leaf.end(),
+              relative.begin() + static_cast<std::ptrdiff_t>(name.size()));
+    relative[name.size() + leaf.size()] = '\0';
+    return relative.data();
+  };
 
-  auto text = read_regular_file(directory / "meta", kMaxMetaBytes + 1);
+  auto text = read_regular_file_at(store.deposits_fd(), file("/meta"), kMaxMetaBytes + 1);
   if (!text) {
     if (text.error().code == ENOENT) return std::unexpected(DepositError::not_found());
     return std::unexpected(DepositError::io(std::move(text.error())));
@@ -49,7 +61,7 @@ std::expected<std::string, DepositError> read_deposit(const ObjectStore& store,
   if (!meta) return std::unexpected(DepositError::malformed_meta());
 
   // One byte beyond the recorded size is enough to tell a longer file.
-  auto bytes = read_regular_file(directory / "bytes", meta->size + 1);
+  auto bytes = read_regular_file_at(store.deposits_fd(), file("/bytes"), meta->size + 1);
   if (!bytes) return std::unexpected(DepositError::io(std::move(bytes.error())));
   if (bytes->size() != meta->size) return std::unexpected(DepositError::integrity());
   if (platform::sha256::hash(*bytes) != meta->sha256) {

@@ -31,32 +31,47 @@ constexpr std::size_t kMinChunk = 4096;
 
 std::expected<std::string, OsError> read_regular_file(const std::filesystem::path& path,
                                                       std::size_t limit) {
+  return read_regular_file_at(AT_FDCWD, path.c_str(), limit);
+}
+
+std::expected<std::string, OsError> read_regular_file_at(int directory_fd, const char* relative,
+                                                         std::size_t limit) {
   const auto not_regular = [] { return std::unexpected(OsError{0, "not a regular file"}); };
   // Checked before opening, since opening some devices has effects of its own, and again on the
   // open file, in case the path was replaced in between.
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::unexpected(OsError::from_errno(errno));
+  if (::fstatat(directory_fd, relative, &status, 0) != 0) {
+    return std::unexpected(OsError::from_errno(errno));
+  }
   if (!S_ISREG(status.st_mode)) return not_regular();
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  FileDescriptor file(
+      ::openat(directory_fd, relative, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) return std::unexpected(OsError::from_errno(errno));
   if (::fstat(file.get(), &status) != 0) return std::unexpected(OsError::from_errno(errno));
   if (!S_ISREG(status.st_mode)) return not_regular();
 
-  // The recorded length sizes the first buffer; the file may still grow or shrink meanwhile.
+  // The recorded length sizes the buffer; the file may still grow or shrink meanwhile.
   const auto recorded = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
-  std::string buffer(std::min(limit, recorded + 1), '\0');
+  std::string buffer;
+  // Left uninitialised: the bytes are read over at once and the buffer cut to what was read.
+  buffer.resize_and_overwrite(std::min(limit, recorded + 1),
+                              [](char*, std::size_t size) { return size; });
   std::size_t filled = 0;
   while (filled < limit) {
     if (filled == buffer.size()) {
       buffer.resize(std::min(limit, std::max(kMinChunk, buffer.size() * 2)));
     }
-    const ssize_t count = ::read(file.get(), buffer.data() + filled, buffer.size() - filled);
+    const std::size_t wanted = buffer.size() - filled;
+    const ssize_t count = ::read(file.get(), buffer.data() + filled, wanted);
     if (count < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(OsError::from_errno(errno));
     }
     if (count == 0) break;
     filled += static_cast<std::size_t>(count);
+    // A short read that reaches the recorded length is the end of a regular file: no further
+    // read is needed to learn it. Any other short read goes round again to make sure.
+    if (static_cast<std::size_t>(count) < wanted && filled == recorded) break;
   }
   buffer.resize(filled);
   return buffer;

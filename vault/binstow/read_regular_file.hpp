@@ -18,4 +18,9 @@ namespace vault::binstow {
 std::expected<std::string, OsError> read_regular_file(const std::filesystem::path& path,
                                                       std::size_t limit);
 
+// The same for `relative` (a NUL-terminated path) under the directory open as `directory_fd`,
+// which spares the kernel the walk from the root on every read of the store.
+std::expected<std::string, OsError> read_regular_file_at(int directory_fd, const char* relative,
+                                                         std::size_t limit);
+
 }  // namespace vault::binstow

@@ -93,13 +93,20 @@ std::expected<void, VaultError> index_blob_ref(platform::sqlite::Connection& db,
 
 std::expected<void, VaultError> index_fact(platform::sqlite::Connection& db, const Fact& fact,
                                            std::int64_t state_ns) {
+  return index_fact(db, fact, state_ns, nullptr);
+}
+
+std::expected<void, VaultError> index_fact(platform::sqlite::Connection& db, const Fact& fact,
+                                           std::int64_t state_ns, const EntryId* known) {
   const std::string entry = fact.entry.to_text();
-  if (auto done = run_statement(db,
-                                "INSERT OR IGNORE INTO entries (id, ingested_at_ns) VALUES "
-                                "(?1, ?2)",
-                                {entry, state_ns});
-      !done) {
-    return done;
+  if (known == nullptr || *known != fact.entry) {
+    if (auto done = run_statement(db,
+                                  "INSERT OR IGNORE INTO entries (id, ingested_at_ns) VALUES "
+                                  "(?1, ?2)",
+                                  {entry, state_ns});
+        !done) {
+      return done;
+    }
   }
   const std::string body = compact_body_text(fact.body);
   if (auto done = run_statement(db,

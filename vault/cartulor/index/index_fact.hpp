@@ -15,5 +15,10 @@ namespace vault::cartulor {
 // caller groups the facts of one state.
 std::expected<void, VaultError> index_fact(platform::sqlite::Connection& db, const Fact& fact,
                                            std::int64_t state_ns);
+// The same, for a caller that has just indexed a fact of `known` in the same transaction: its
+// row in entries is there, so the entry's INSERT OR IGNORE, which could only be ignored, is left
+// out when the fact is about the same entry.
+std::expected<void, VaultError> index_fact(platform::sqlite::Connection& db, const Fact& fact,
+                                           std::int64_t state_ns, const EntryId* known);
 
 }  // namespace vault::cartulor

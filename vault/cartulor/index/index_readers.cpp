@@ -246,6 +246,24 @@ std::expected<std::optional<std::string>, VaultError> index_content_hash(
                               entry_id, "entry_current_blob.blob_hash", true);
 }
 
+std::expected<EntryContentHash, VaultError> index_entry_content_hash(Connection& db,
+                                                                     std::string_view entry_id) {
+  // Both primary keys serve the lookup; entry_current_blob has at most one row per entry.
+  auto statement = prepared(db,
+                            "SELECT b.blob_hash FROM entries e\n"
+                            "         LEFT JOIN entry_current_blob b ON b.entry_id = e.id\n"
+                            "         WHERE e.id = ?1",
+                            {entry_id});
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  auto row = from_sqlite(statement->step());
+  if (!row) return std::unexpected(std::move(row.error()));
+  if (!*row) return EntryContentHash{};
+  auto text = optional_text_column(*statement, 0, "entry_current_blob.blob_hash");
+  if (!text) return std::unexpected(std::move(text.error()));
+  if (!*text) return EntryContentHash{true, std::nullopt};
+  return EntryContentHash{true, std::string(**text)};
+}
+
 std::expected<std::optional<std::string>, VaultError> index_entry_at_path(Connection& db,
                                                                           std::string_view path) {
   return optional_single_text(db, "SELECT entry_id FROM paths WHERE path = ?1", path,

@@ -79,6 +79,14 @@ std::expected<std::vector<IndexedFact>, VaultError> facts_from_rows(std::string_
 std::expected<std::optional<std::string>, VaultError> index_content_hash(
     platform::sqlite::Connection& db, std::string_view entry_id);
 
+// What index_entry_exists and then index_content_hash tell of an entry, from one lookup.
+struct EntryContentHash {
+  bool exists = false;                   // the entry has a row in entries
+  std::optional<std::string> blob_hash;  // as index_content_hash gives it
+};
+std::expected<EntryContentHash, VaultError> index_entry_content_hash(
+    platform::sqlite::Connection& db, std::string_view entry_id);
+
 std::expected<std::optional<std::string>, VaultError> index_entry_at_path(
     platform::sqlite::Connection& db, std::string_view path);
 

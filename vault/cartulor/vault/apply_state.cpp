@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "platform/sqlite/transaction.hpp"
@@ -17,12 +18,18 @@ std::expected<void, VaultError> apply_state(const Vault& vault, platform::sqlite
                                             const hordel::Hash& hash, const State& state) {
   auto savepoint = from_sqlite(platform::sqlite::Savepoint::begin(index, "apply_state"));
   if (!savepoint) return std::unexpected(std::move(savepoint.error()));
+  // The entry of the fact indexed last: the facts of one entry tend to come together.
+  std::optional<EntryId> last_entry;
   for (const hordel::Hash& fact_hash : state.added_facts) {
     auto bytes = load_fact(vault, fact_hash);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     auto fact = parse_fact_blob(*bytes);
     if (!fact) continue;
-    if (auto indexed = index_fact(index, *fact, state.created_at_ns); !indexed) return indexed;
+    const EntryId* known = last_entry ? &*last_entry : nullptr;
+    if (auto indexed = index_fact(index, *fact, state.created_at_ns, known); !indexed) {
+      return indexed;
+    }
+    last_entry = fact->entry;
   }
   auto recorded = read_vault_state(index);
   if (!recorded) return std::unexpected(std::move(recorded.error()));

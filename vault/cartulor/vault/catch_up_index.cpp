@@ -22,19 +22,38 @@ VaultError cycle_at(const hordel::Hash& hash) {
   return VaultError::integrity("state chain cycle at " + hash.to_hex());
 }
 
-// Applies `links` from the last to the first, each state atomically. After a failure the states
-// before it are committed, so the next open continues from there; the failure is the result even
-// when that commit fails too (the whole transaction is then rolled back, which is also sound).
-std::expected<void, VaultError> apply_oldest_first(Vault& vault, Transaction& transaction,
-                                                   const Chain& links) {
+// Applies `links` from the last to the first, each state atomically, up to the first failure.
+std::expected<void, VaultError> apply_links(Vault& vault, const Chain& links) {
   for (auto link = links.rbegin(); link != links.rend(); ++link) {
     if (auto applied = apply_state(vault, vault.index(), link->hash, link->state); !applied) {
-      (void)transaction.commit();
       return applied;
     }
   }
-  return from_sqlite(transaction.commit());
+  return {};
 }
+
+// Commits what was applied. After a failure the states before it are committed, so the next open
+// continues from there; the failure is the result even when that commit fails too (the whole
+// transaction is then rolled back, which is also sound).
+std::expected<void, VaultError> commit_applied(Transaction& transaction,
+                                               std::expected<void, VaultError> applied) {
+  auto committed = from_sqlite(transaction.commit());
+  if (!applied) return applied;
+  return committed;
+}
+
+std::expected<void, VaultError> apply_oldest_first(Vault& vault, Transaction& transaction,
+                                                   const Chain& links) {
+  return commit_applied(transaction, apply_links(vault, links));
+}
+
+// The secondary indexes of the schema. Nothing the indexing reads goes through them, so a full
+// rebuild drops them, fills the tables, and has the schema batch create them again: one sort per
+// index instead of an insertion into each for every row. They come back with the schema's own
+// text, inside the same transaction, before anything is committed.
+constexpr const char* kDropSecondaryIndexes =
+    "DROP INDEX IF EXISTS idx_entry_current_blob_hash; DROP INDEX IF EXISTS idx_paths_entry_id; "
+    "DROP INDEX IF EXISTS idx_facts_kind; DROP INDEX IF EXISTS idx_facts_entry_kind";
 
 std::expected<void, VaultError> rebuild_locked(Vault& vault, Transaction& transaction,
                                                const hordel::Hash& head) {
@@ -43,7 +62,13 @@ std::expected<void, VaultError> rebuild_locked(Vault& vault, Transaction& transa
   if (!chain) return std::unexpected(std::move(chain.error()));
   if (auto dropped = drop_schema(vault.index()); !dropped) return dropped;
   if (auto created = create_schema(vault.index()); !created) return created;
-  return apply_oldest_first(vault, transaction, *chain);
+  if (auto dropped = from_sqlite(vault.index().execute(kDropSecondaryIndexes)); !dropped) {
+    return dropped;
+  }
+  auto applied = apply_links(vault, *chain);
+  // Returning before the commit rolls the whole rebuild back: the index is then as it was.
+  if (auto restored = create_schema(vault.index()); !restored) return restored;
+  return commit_applied(transaction, std::move(applied));
 }
 
 // True when walking back from the recorded state meets `target`: another process brought the

@@ -13,6 +13,24 @@ VaultError bad_blob_hash(const hordel::HashParseError& error) {
   return VaultError::integrity("bad blob hash in index: " + std::string(error.message()));
 }
 
+// The entry named by an id or a path, and its content hash as stored (none without a blob).
+std::expected<std::pair<EntryId, std::optional<std::string>>, VaultError> content_hash_of(
+    platform::sqlite::Connection& db, std::string_view entry_or_path) {
+  if (auto entry = parse_entry_id(entry_or_path)) {
+    // What resolve_entry and index_content_hash would ask, in one statement.
+    const std::string text = entry->to_text();
+    auto found = index_entry_content_hash(db, text);
+    if (!found) return std::unexpected(std::move(found.error()));
+    if (!found->exists) return std::unexpected(VaultError::not_found("entry " + text));
+    return std::pair{*entry, std::move(found->blob_hash)};
+  }
+  auto entry = resolve_entry(db, entry_or_path);
+  if (!entry) return std::unexpected(std::move(entry.error()));
+  auto stored = index_content_hash(db, entry->to_text());
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  return std::pair{*entry, std::move(*stored)};
+}
+
 }  // namespace
 
 std::expected<std::vector<EntryContent>, VaultError> entries_with_content(
@@ -84,18 +102,16 @@ std::expected<EntryId, VaultError> resolve_entry(platform::sqlite::Connection& d
 std::expected<std::string, VaultError> content_of_entry(const hordel::BlobStore& blobs,
                                                         platform::sqlite::Connection& db,
                                                         std::string_view entry_or_path) {
-  auto entry = resolve_entry(db, entry_or_path);
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  const std::string entry_text = entry->to_text();
-  auto stored = index_content_hash(db, entry_text);
-  if (!stored) return std::unexpected(std::move(stored.error()));
-  if (!*stored) {
-    return std::unexpected(VaultError::not_found("no content blob for entry " + entry_text));
+  auto found = content_hash_of(db, entry_or_path);
+  if (!found) return std::unexpected(std::move(found.error()));
+  const auto& [entry, stored] = *found;
+  if (!stored) {
+    return std::unexpected(VaultError::not_found("no content blob for entry " + entry.to_text()));
   }
-  auto hash = hordel::Hash::from_hex(**stored);
+  auto hash = hordel::Hash::from_hex(*stored);
   if (!hash) return std::unexpected(bad_blob_hash(hash.error()));
   auto bytes = blobs.get(*hash);
-  if (!bytes) return std::unexpected(blob_error_for_entry(**stored, *entry, bytes.error()));
+  if (!bytes) return std::unexpected(blob_error_for_entry(*stored, entry, bytes.error()));
   return std::move(*bytes);
 }
 

@@ -12,6 +12,13 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// A call reads much of index.db once, in one long scan of the facts and many small lookups: a
+// page cache that holds the whole working set and a mapping of the file spare a read() per page.
+// The engine maps only what it reads under its lock, so a writer elsewhere cannot pull the file
+// from under it. Neither setting changes how anything is written.
+constexpr const char* kReadPragmas =
+    "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456; PRAGMA temp_store = MEMORY";
+
 }  // namespace
 
 std::expected<Vault, VaultError> open_vault(const std::filesystem::path& directory) {
@@ -28,6 +35,9 @@ std::expected<Vault, VaultError> open_vault(const std::filesystem::path& directo
   if (!index) return std::unexpected(std::move(index.error()));
   if (auto timeout = from_sqlite(index->set_busy_timeout(kBusyTimeoutMs)); !timeout) {
     return std::unexpected(std::move(timeout.error()));
+  }
+  if (auto tuned = from_sqlite(index->execute(kReadPragmas)); !tuned) {
+    return std::unexpected(std::move(tuned.error()));
   }
   if (auto schema = ensure_index_schema(*index); !schema) {
     return std::unexpected(std::move(schema.error()));
