@@ -87,6 +87,7 @@ void dedupe_items(ItemList& items) {
 
 RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
                           const EvalContext& context, const Scope* outer) {
+  if (env.failed()) return {};
   EvalContext run;
   run.join_outer = context.join_outer;
   run.join_nodes = context.join_nodes;
@@ -123,6 +124,7 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
       }
     }
   }
+  if (env.failed()) return {};
   dedupe_items(items);
   if (!query.correlations.empty()) join_filter(env, items, inherited, outer, conditions, run);
   for (const Stage& stage : query.pipeline) {
@@ -131,9 +133,11 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
   return RunOutcome{std::move(items), pipeline_yields_values(query)};
 }
 
-QueryResult evaluate_query(const Query& query, const Arbor& arbor) {
-  EvalEnv env(arbor);
+std::expected<QueryResult, QueryError> evaluate_query(const Query& query, const Arbor& arbor,
+                                                      EvalLimits limits) {
+  EvalEnv env(arbor, limits);
   RunOutcome run = run_evaluation(env, query, arbor.root(), EvalContext{}, nullptr);
+  if (const auto& failure = env.failure().error()) return std::unexpected(*failure);
   return finish_result(std::move(run.items), run.yields_values);
 }
 

@@ -96,6 +96,7 @@ std::vector<RepeatContext> apply_group_steps(EvalEnv& env, const std::vector<Ste
         for (const RepeatContext& state : states) {
           candidates.clear();
           eval_step(env, state.node, hop, context, scope, state.marks, candidates);
+          if (!env.charge(candidates.size())) return {};
           for (NodeId candidate : candidates) {
             if (context_visited(state, candidate)) continue;
             next.push_back(extend_context(state, candidate,
@@ -110,6 +111,7 @@ std::vector<RepeatContext> apply_group_steps(EvalEnv& env, const std::vector<Ste
           std::vector<RepeatContext> reached = eval_group(env, group, state, context, scope);
           std::move(reached.begin(), reached.end(), std::back_inserter(next));
         }
+        if (env.failed()) return {};
         break;
       }
       case StepKind::Push: {
@@ -194,6 +196,7 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
   };
   std::vector<Result> results;
   if (group.min == 0 && group_predicates_hold(env, group, start, context, scope)) {
+    if (!env.charge(1)) return {};
     results.push_back({start, 0});
   }
 
@@ -203,6 +206,7 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
     for (const RepeatContext& state : frontier) {
       for (const std::vector<Step>& alt : group.alts) {
         std::vector<RepeatContext> out = apply_group_steps(env, alt, {state}, context, scope);
+        if (env.failed()) return {};
         std::move(out.begin(), out.end(), std::back_inserter(reached));
       }
     }
@@ -212,6 +216,7 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
     if (t >= group.min) {
       for (const RepeatContext& state : frontier) {
         if (group_predicates_hold(env, group, state, context, scope)) {
+          if (!env.charge(1)) return {};
           results.push_back({state, t});
           appended = true;
         }
@@ -252,6 +257,7 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
         for (const WalkState& way : ways) {
           candidates.clear();
           eval_step(env, way.node, hop, context, scope, way.marks, candidates);
+          if (!env.charge(candidates.size())) return {};
           next.reserve(next.size() + candidates.size());
           for (NodeId candidate : candidates) {
             WalkState reached{way.recalls, way.marks, candidate, {}};
@@ -272,6 +278,7 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
             if (state.last_edge) reached.edges.push_back(std::move(*state.last_edge));
             next.push_back(std::move(reached));
           }
+          if (env.failed()) return {};
         }
         break;
       }
