@@ -11,12 +11,13 @@
 
 namespace druvo {
 
-// How many items, paths and walk contexts one evaluation may make. Real queries make a few per
-// node: 100,000 notes give about 400,000 arbor nodes (3.9 per note in mkvault's synthetic
-// vaults), and a query that walks every node, fans each out into several pieces and runs a
-// sub-query per node stays below 10 entries per node. 16,000,000 leaves room for 40 per node,
-// while the most it lets a runaway query hold, some 250 bytes an entry, is about 4 GB.
-inline constexpr std::size_t kEvalBudget = 16'000'000;
+// How many entries one evaluation may make: items, paths, and walk contexts, a context
+// counting one more for each node it has visited. Real queries make a few per node: 100,000
+// notes give about 400,000 arbor nodes (3.9 per note in mkvault's synthetic vaults), and a
+// query that walks every node, cuts each into a few pieces and runs a sub-query per node stays
+// below 10 per node. 10,000,000 leaves room for 25 per node, while the most a runaway query
+// can hold before it is stopped, at some 230 bytes an item, stays near 2.3 GB.
+inline constexpr std::size_t kEvalBudget = 10'000'000;
 
 struct EvalLimits {
   std::size_t budget = kEvalBudget;

@@ -56,6 +56,11 @@ std::optional<Edge> first_matching_link(const std::vector<EdgeLink>& links,
   return std::nullopt;
 }
 
+// What a context holds, in budget entries: itself and each node it visited.
+std::size_t context_weight(const RepeatContext& state) {
+  return 1 + state.visited.size();
+}
+
 RepeatContext with_recall(RepeatContext state, std::optional<std::string> name, Value value) {
   state.captures.push_back(Recall::make(std::move(name), std::move(value)));
   return state;
@@ -96,7 +101,8 @@ std::vector<RepeatContext> apply_group_steps(EvalEnv& env, const std::vector<Ste
         for (const RepeatContext& state : states) {
           candidates.clear();
           eval_step(env, state.node, hop, context, scope, state.marks, candidates);
-          if (!env.charge(candidates.size())) return {};
+          // A context also holds the nodes it visited: each counts like an entry.
+          if (!env.charge(candidates.size() * (context_weight(state) + 1))) return {};
           for (NodeId candidate : candidates) {
             if (context_visited(state, candidate)) continue;
             next.push_back(extend_context(state, candidate,
@@ -196,7 +202,7 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
   };
   std::vector<Result> results;
   if (group.min == 0 && group_predicates_hold(env, group, start, context, scope)) {
-    if (!env.charge(1)) return {};
+    if (!env.charge(context_weight(start))) return {};
     results.push_back({start, 0});
   }
 
@@ -216,7 +222,7 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
     if (t >= group.min) {
       for (const RepeatContext& state : frontier) {
         if (group_predicates_hold(env, group, state, context, scope)) {
-          if (!env.charge(1)) return {};
+          if (!env.charge(context_weight(state))) return {};
           results.push_back({state, t});
           appended = true;
         }

@@ -139,7 +139,7 @@ TEST(EvalBudget, QueriesThatOutgrowItFailNamingIt) {
     std::size_t fits;  // a budget under which the same query answers
   } cases[] = {
       // 12 starts with 11 * 10 * 9 ways each through distinct siblings
-      {"/r/*(>>*|<<*){3}", 5'000, 100'000},
+      {"/r/*(>>*|<<*){3}", 5'000, 1'000'000},
       {"/r/* @| window(..)", 100, 200},      // 12 items, each with 12 copies
       {"/t::text | words", 100, 600},        // 500 pieces
       {"/r/* | .(>>*) | .(<<*)", 100, 200},  // 12 items, then 66 ways each way
