@@ -374,7 +374,7 @@ void BM_EvaluateEveryNode(benchmark::State& state) {
   std::size_t results = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    druvo::QueryResult result = druvo::evaluate_query(*query, env);
+    druvo::QueryResult result = druvo::evaluate_query(*query, env).value();
     const double elapsed = seconds_since(start);
     results = result.is_nodes() ? result.nodes().size() : result.values().size();
     state.SetIterationTime(elapsed);

@@ -54,7 +54,7 @@ void run(benchmark::State& state, const char* text, const TestArbor& arbor = mil
   druvo::Query query = druvo::testing::parse_or_throw(text);
   std::size_t results = 0;
   for (auto _ : state) {
-    druvo::QueryResult result = druvo::evaluate_query(query, arbor);
+    druvo::QueryResult result = druvo::evaluate_query(query, arbor).value();
     results = result.is_nodes() ? result.nodes().size() : result.values().size();
     benchmark::DoNotOptimize(results);
   }

@@ -36,8 +36,13 @@ ItemList for_each_item(ItemList items, const StageFrame& frame, Change&& change)
 }
 
 // One copy of the item per value, each with that value and no members; none for no values.
-void fan_out(PipelineItem item, std::vector<Value> values, ItemList& out) {
+// The item's own value and members are dropped before any copy is made, so a text cut into n
+// pieces costs the pieces, not n copies of the text; the last piece takes the item itself.
+// Every piece past the first is drawn from the budget.
+void fan_out(EvalEnv& env, PipelineItem item, std::vector<Value> values, ItemList& out) {
   item.members.clear();
+  item.value.reset();
+  if (values.size() > 1 && !env.charge(values.size() - 1)) return;
   for (std::size_t i = 0; i < values.size(); ++i) {
     PipelineItem copy = i + 1 < values.size() ? item : std::move(item);
     copy.value = std::move(values[i]);
@@ -98,7 +103,7 @@ ItemList filter_items(ItemList items, const Cond& condition, const StageFrame& f
   return items;
 }
 
-ItemList spread_items(ItemList items, bool outer) {
+ItemList spread_items(EvalEnv& env, ItemList items, bool outer) {
   ItemList out;
   out.reserve(items.size());
   for (PipelineItem& item : items) {
@@ -109,7 +114,7 @@ ItemList spread_items(ItemList items, bool outer) {
       elements.push_back(std::move(*item.value));
     }
     if (elements.empty() && outer) elements.emplace_back();
-    fan_out(std::move(item), std::move(elements), out);
+    fan_out(env, std::move(item), std::move(elements), out);
   }
   return out;
 }
@@ -154,6 +159,7 @@ ItemList map_items(ItemList items, const Stage& inner, const StageFrame& frame) 
     } else {
       elements.push_back(std::move(*item.value));
     }
+    if (!frame.env.charge(elements.size())) return {};
     ItemList sub_items;
     sub_items.reserve(elements.size());
     for (Value& element : elements) {
@@ -291,9 +297,13 @@ ItemList function_items(ItemList items, const Stage::Func& func, const StageFram
   ItemList out;
   out.reserve(items.size());
   for (PipelineItem& item : items) {
-    std::vector<Value> results =
+    FunctionResult results =
         apply_scalar_function(func, item.value ? *item.value : Value(), frame.env.units());
-    fan_out(std::move(item), std::move(results), out);
+    if (!results) {
+      frame.env.failure().fail(std::move(results.error()));
+      return {};
+    }
+    fan_out(frame.env, std::move(item), std::move(*results), out);
   }
   return out;
 }
@@ -351,7 +361,7 @@ ItemList apply_stage(ItemList items, const Stage& stage, const StageFrame& frame
       return items;
     }
     case StageKind::Spread:
-      return spread_items(std::move(items), std::get<Stage::Spread>(stage.v).outer);
+      return spread_items(env, std::move(items), std::get<Stage::Spread>(stage.v).outer);
     case StageKind::Nav:
       return navigate(std::move(items), std::get<Stage::Nav>(stage.v).branch, frame);
     case StageKind::Map:
@@ -376,6 +386,7 @@ Value item_value_or_null(const PipelineItem& item) {
 
 ItemList dispatch_stage(ItemList items, const Stage& stage, EvalEnv& env, EvalContext& context,
                         const Scope* scope) {
+  if (env.failed()) return {};
   // The capsae operand sees the list as it entered the stage, so it is copied before any item
   // changes, and only for a stage that uses it.
   std::optional<ItemList> capsa;

@@ -3,11 +3,13 @@
 // resolution, the regular expressions compiled so far and the reverse resolutions found so far).
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "druvo/exec/arbor.hpp"
+#include "druvo/exec/eval_failure.hpp"
 #include "druvo/exec/pipeline_item.hpp"
 #include "druvo/exec/regex_cache.hpp"
 #include "druvo/exec/reverse_resolutions.hpp"
@@ -31,7 +33,8 @@ struct EvalContext {
 // expression dispatches its stages once per item, and the answer is the stage's alone.
 class EvalEnv {
  public:
-  explicit EvalEnv(const Arbor& arbor) : arbor_(arbor), units_{&arbor} {}
+  explicit EvalEnv(const Arbor& arbor, EvalLimits limits = {})
+      : arbor_(arbor), units_{&arbor}, budget_(limits.budget), regexes_(&failure_) {}
   EvalEnv(const EvalEnv&) = delete;
   EvalEnv& operator=(const EvalEnv&) = delete;
 
@@ -51,6 +54,27 @@ class EvalEnv {
   // How many stages stage_uses_capsae walked so far.
   std::size_t capsae_walks() const { return capsae_walks_; }
 
+  // The first failure ends the evaluation: from then on every walk and stage gives nothing, so
+  // what is left runs out quickly, and the result is the failure.
+  EvalFailure& failure() { return failure_; }
+  bool failed() const { return failure_.failed(); }
+
+  // Draws `entries` new items, paths or contexts from the budget; false once it is spent, which
+  // fails the evaluation. Entries are never given back, so the count bounds both what the
+  // evaluation holds at once and the work it does.
+  bool charge(std::size_t entries) {
+    if (failure_.failed()) return false;
+    if (entries <= budget_ - used_) {
+      used_ += entries;
+      return true;
+    }
+    failure_.fail(QueryError::eval("the query outgrew the evaluation budget of " +
+                                   std::to_string(budget_) + " items, paths and walk contexts"));
+    return false;
+  }
+  std::size_t charged() const { return used_; }
+  std::size_t remaining() const { return budget_ - used_; }
+
  private:
   struct ArborUnits {
     const Arbor* arbor;
@@ -61,6 +85,9 @@ class EvalEnv {
 
   const Arbor& arbor_;
   ArborUnits units_;
+  EvalFailure failure_;
+  std::size_t budget_;
+  std::size_t used_ = 0;
   RegexCache regexes_;
   ReverseResolutions reverse_resolutions_;
   // The query and its stages outlive the evaluation, so their addresses identify them.

@@ -299,10 +299,15 @@ std::optional<std::vector<std::string>> match_captures(EvalEnv& env, const Cond:
   if (compare.op != CmpOp::Match) return std::nullopt;
   std::string pattern = display_value(eval_single(env, node, compare.rhs, context, {}, scope));
   const platform::regex::Regex* regex = env.regexes().find_or_compile(pattern);
-  if (regex == nullptr || regex->group_count() == 0) return std::nullopt;
+  if (regex == nullptr || regex->group_count() == 0 || env.failed()) return std::nullopt;
   for (const Value& value : eval_expr(env, node, compare.lhs, context, {}, scope)) {
     std::string subject = display_value(value);
-    std::optional<platform::regex::Match> match = regex->find(subject);
+    auto found = regex->find(subject);
+    if (!found) {
+      env.regexes().gave_up(*regex, found.error());
+      return std::nullopt;
+    }
+    std::optional<platform::regex::Match>& match = *found;
     if (!match) continue;
     std::vector<std::string> groups;
     for (std::size_t i = 1; i < match->groups.size(); ++i) {

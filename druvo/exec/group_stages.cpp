@@ -170,6 +170,23 @@ ItemList shift_stage(ItemList items, const std::vector<StageArg>& args, const St
   return items;
 }
 
+namespace {
+
+// The item and every member nested in it.
+std::size_t item_entries(const PipelineItem& item) {
+  std::size_t count = 0;
+  std::vector<const PipelineItem*> pending{&item};
+  while (!pending.empty()) {
+    const PipelineItem* next = pending.back();
+    pending.pop_back();
+    ++count;
+    for (const PipelineItem& member : next->members) pending.push_back(&member);
+  }
+  return count;
+}
+
+}  // namespace
+
 ItemList window_stage(ItemList items, const std::vector<StageArg>& args, const StageFrame& frame) {
   // A span gives both offsets as written; a count n the item and the n - 1 before it; anything
   // else covers the whole partition.
@@ -187,17 +204,49 @@ ItemList window_stage(ItemList items, const std::vector<StageArg>& args, const S
   const Partitions parts = partition_items(items, expression_argument(args, 1), frame);
   const Arbor& arbor = frame.env.arbor();
 
+  struct Bounds {
+    std::int64_t lo;
+    std::int64_t hi;
+  };
+  std::vector<Bounds> bounds;
+  bounds.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto [partition, position] = parts.places[i];
+    const auto at = static_cast<std::int64_t>(position);
+    const auto last = static_cast<std::int64_t>(parts.members[partition].size()) - 1;
+    const std::int64_t lo = from ? std::max<std::int64_t>(0, saturating_add(at, *from)) : 0;
+    const std::int64_t hi = to ? std::min(last, saturating_add(at, *to)) : last;
+    bounds.push_back({lo, hi});
+  }
+  // Every copy, with the members it carries, is drawn from the budget before any is made: a
+  // window over a long list asks for the square of its length.
+  {
+    // Per partition, the entries of its first k items, so each window is summed at once.
+    std::vector<std::vector<std::size_t>> before(parts.members.size());
+    for (std::size_t p = 0; p < parts.members.size(); ++p) {
+      before[p].reserve(parts.members[p].size() + 1);
+      before[p].push_back(0);
+      for (std::size_t index : parts.members[p]) {
+        before[p].push_back(before[p].back() + item_entries(items[index]));
+      }
+    }
+    std::size_t drawn = 0;
+    for (std::size_t i = 0; i < items.size() && drawn <= frame.env.remaining(); ++i) {
+      const auto [lo, hi] = bounds[i];
+      if (lo > hi) continue;
+      const std::vector<std::size_t>& sums = before[parts.places[i].first];
+      drawn += sums[static_cast<std::size_t>(hi) + 1] - sums[static_cast<std::size_t>(lo)];
+    }
+    if (!frame.env.charge(drawn)) return {};
+  }
+
   // Windows hold copies of the items as they entered, so all are built before any changes.
   std::vector<ItemList> windows(items.size());
   std::vector<Value> values;
   values.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const auto [partition, position] = parts.places[i];
-    const std::vector<std::size_t>& members = parts.members[partition];
-    const auto at = static_cast<std::int64_t>(position);
-    const auto last = static_cast<std::int64_t>(members.size()) - 1;
-    const std::int64_t lo = from ? std::max<std::int64_t>(0, saturating_add(at, *from)) : 0;
-    const std::int64_t hi = to ? std::min(last, saturating_add(at, *to)) : last;
+    const std::vector<std::size_t>& members = parts.members[parts.places[i].first];
+    const auto [lo, hi] = bounds[i];
     Value::List listed;
     if (lo <= hi) {
       windows[i].reserve(static_cast<std::size_t>(hi - lo + 1));

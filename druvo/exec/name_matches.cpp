@@ -15,7 +15,8 @@ bool name_matches(const NameMatcher& matcher, std::string_view name) {
     case NameMatcherKind::Glob:
       return glob_matches(std::get<NameMatcher::Glob>(matcher.v).source, name);
     case NameMatcherKind::Regex:
-      return std::get<NameMatcher::Regex>(matcher.v).compiled.search(name);
+      // Names are short; a name the engine gives up on is taken as not matching.
+      return std::get<NameMatcher::Regex>(matcher.v).compiled.search(name).value_or(false);
     case NameMatcherKind::Any:
     case NameMatcherKind::Dot:
       return true;

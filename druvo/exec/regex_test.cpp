@@ -9,6 +9,7 @@ namespace druvo {
 
 bool regex_test(const Value& subject, const Value& pattern, bool positive, RegexCache* cache) {
   if (subject.is_null() || pattern.is_null()) return !positive;
+  if (cache != nullptr && cache->failed()) return false;  // the result is the failure
   std::string pattern_text = display_value(pattern);
   std::optional<platform::regex::Regex> local;
   const platform::regex::Regex* compiled = nullptr;
@@ -19,7 +20,12 @@ bool regex_test(const Value& subject, const Value& pattern, bool positive, Regex
     compiled = &*local;
   }
   if (compiled == nullptr) return false;
-  return compiled->search(display_value(subject)) == positive;
+  auto found = compiled->search(display_value(subject));
+  if (!found) {
+    if (cache != nullptr) cache->gave_up(*compiled, found.error());
+    return false;
+  }
+  return *found == positive;
 }
 
 }  // namespace druvo

@@ -8,8 +8,9 @@
 namespace druvo {
 
 // A null subject or pattern gives !positive. A pattern that does not compile gives false for
-// both operators; so does a search that hits the engine's limits, which counts as no match.
-// With a cache, each distinct pattern is compiled once for the cache's life.
+// both operators. With a cache, each distinct pattern is compiled once for the cache's life,
+// and a search that reaches the engine's limits fails the cache's evaluation (the answer given
+// then, false, is never seen); without one such a search counts as no match.
 bool regex_test(const Value& subject, const Value& pattern, bool positive,
                 RegexCache* cache = nullptr);
 

@@ -94,6 +94,7 @@ void dedupe_items(ItemList& items) {
 
 RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
                           const EvalContext& context, const Scope* outer) {
+  if (env.failed()) return {};
   EvalContext run;
   run.join_outer = context.join_outer;
   run.join_nodes = context.join_nodes;
@@ -137,6 +138,7 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
       }
     }
   }
+  if (env.failed()) return {};
   // The ways of one walk differ in node, marks or recalls; when their marks are all alike they
   // already differ in what dedupe_items compares.
   if (walks > 1 || !marks_alike) dedupe_items(items);
@@ -147,9 +149,11 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
   return RunOutcome{std::move(items), pipeline_yields_values(query)};
 }
 
-QueryResult evaluate_query(const Query& query, const Arbor& arbor) {
-  EvalEnv env(arbor);
+std::expected<QueryResult, QueryError> evaluate_query(const Query& query, const Arbor& arbor,
+                                                      EvalLimits limits) {
+  EvalEnv env(arbor, limits);
   RunOutcome run = run_evaluation(env, query, arbor.root(), EvalContext{}, nullptr);
+  if (const auto& failure = env.failure().error()) return std::unexpected(*failure);
   return finish_result(std::move(run.items), run.yields_values);
 }
 

@@ -2,6 +2,8 @@
 // Running a parsed query over an arbor: the joined queries first, then every branch from its
 // anchor, then the pipeline.
 
+#include <expected>
+
 #include "druvo/exec/eval_context.hpp"
 #include "druvo/exec/query_result.hpp"
 #include "druvo/exec/scope.hpp"
@@ -14,7 +16,10 @@ struct RunOutcome {
   bool yields_values = false;
 };
 
-QueryResult evaluate_query(const Query& query, const Arbor& arbor);
+// Fails only when the evaluation cannot give an exact answer: a regex search that the engine
+// gave up on, or a query that outgrew the budget of `limits`.
+std::expected<QueryResult, QueryError> evaluate_query(const Query& query, const Arbor& arbor,
+                                                      EvalLimits limits = {});
 
 // One run, also the entry of sub-queries: its own joins are added to those of `context`, which
 // is only read. `outer` is the scope of the item the sub-query runs for.

@@ -60,6 +60,11 @@ std::optional<Edge> first_matching_link(std::span<const EdgeLink> links,
   return std::nullopt;
 }
 
+// What a context holds, in budget entries: itself and each node it visited.
+std::size_t context_weight(const RepeatContext& state) {
+  return 1 + state.visited.size();
+}
+
 RepeatContext with_recall(RepeatContext state, std::optional<std::string> name, Value value) {
   state.captures.push_back(Recall::make(std::move(name), std::move(value)));
   return state;
@@ -100,6 +105,8 @@ std::vector<RepeatContext> apply_group_steps(EvalEnv& env, const std::vector<Ste
         for (const RepeatContext& state : states) {
           candidates.clear();
           eval_step(env, state.node, hop, context, scope, state.marks, candidates);
+          // A context also holds the nodes it visited: each counts like an entry.
+          if (!env.charge(candidates.size() * (context_weight(state) + 1))) return {};
           for (HopArrival& candidate : candidates) {
             if (context_visited(state, candidate.node)) continue;
             next.push_back(extend_context(state, candidate.node, std::move(candidate.edge)));
@@ -113,6 +120,7 @@ std::vector<RepeatContext> apply_group_steps(EvalEnv& env, const std::vector<Ste
           std::vector<RepeatContext> reached = eval_group(env, group, state, context, scope);
           std::move(reached.begin(), reached.end(), std::back_inserter(next));
         }
+        if (env.failed()) return {};
         break;
       }
       case StepKind::Push: {
@@ -197,6 +205,7 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
   };
   std::vector<Result> results;
   if (group.min == 0 && group_predicates_hold(env, group, start, context, scope)) {
+    if (!env.charge(context_weight(start))) return {};
     results.push_back({start, 0});
   }
 
@@ -206,6 +215,7 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
     for (const RepeatContext& state : frontier) {
       for (const std::vector<Step>& alt : group.alts) {
         std::vector<RepeatContext> out = apply_group_steps(env, alt, {state}, context, scope);
+        if (env.failed()) return {};
         std::move(out.begin(), out.end(), std::back_inserter(reached));
       }
     }
@@ -215,6 +225,7 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
     if (t >= group.min) {
       for (const RepeatContext& state : frontier) {
         if (group_predicates_hold(env, group, state, context, scope)) {
+          if (!env.charge(context_weight(state))) return {};
           results.push_back({state, t});
           appended = true;
         }
@@ -255,6 +266,7 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
         for (const WalkState& way : ways) {
           candidates.clear();
           eval_step(env, way.node, hop, context, scope, way.marks, candidates);
+          if (!env.charge(candidates.size())) return {};
           if (ways.size() == 1) next.reserve(candidates.size());
           for (HopArrival& candidate : candidates) {
             WalkState reached{way.recalls, way.marks, candidate.node, {}};
@@ -273,6 +285,7 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
             if (state.last_edge) reached.edges.push_back(*state.last_edge);
             next.push_back(std::move(reached));
           }
+          if (env.failed()) return {};
         }
         break;
       }

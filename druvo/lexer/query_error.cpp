@@ -16,6 +16,9 @@ std::string display_query_error(const QueryError& error) {
     case QueryError::Unsupported:
       prefix = "not yet supported: ";
       break;
+    case QueryError::Eval:
+      prefix = "evaluation error: ";
+      break;
   }
   std::string out;
   out.reserve(prefix.size() + error.message.size());

@@ -86,7 +86,7 @@ std::expected<std::vector<std::string>, QueryError> expand_macro(Parser& parser,
   ReflectionArbor arbor = build_expansion_arbor(pairs);
   const Arbor* data = parser.data;
   bool shell_allowed = data != nullptr && data->allow_shell();
-  std::optional<QueryResult> result;
+  std::expected<QueryResult, QueryError> result = QueryResult{};
   if (!definition.data_aware) {
     if (!shell_allowed && query_uses_sh(body)) {
       return std::unexpected(QueryError::unsupported(std::string(kShRefusal)));
@@ -106,6 +106,7 @@ std::expected<std::vector<std::string>, QueryError> expand_macro(Parser& parser,
     result = evaluate_query(body, mount);
   }
 
+  if (!result) return std::unexpected(std::move(result.error()));
   if (result->is_nodes()) {
     return std::unexpected(QueryError::parse(
         "macro " + amp(name) +

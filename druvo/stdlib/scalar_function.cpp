@@ -26,9 +26,9 @@ std::vector<Value> one(Value value) {
 }
 
 // The functions that work on the display text; only for these is it rendered.
-std::optional<std::vector<Value>> apply_display_function(std::string_view name,
-                                                         std::span<const StageArg> args,
-                                                         const Value& input) {
+std::optional<FunctionResult> apply_display_function(std::string_view name,
+                                                     std::span<const StageArg> args,
+                                                     const Value& input) {
   constexpr std::array<std::string_view, 9> kDisplayNames = {
       "upper", "lower", "trim", "chars", "wc", "words", "lines", "split", "s"};
   bool reads_display = is_encoding_function(name);
@@ -53,15 +53,16 @@ std::optional<std::vector<Value>> apply_display_function(std::string_view name,
     auto replaced = substitute(display, literal_text_argument(args, 0).value_or(""),
                                literal_text_argument(args, 1).value_or(""),
                                literal_text_argument(args, 2).value_or(""));
-    return one(replaced ? std::move(*replaced) : input);
+    if (!replaced) return std::unexpected(std::move(replaced.error()));
+    return one(*replaced ? std::move(**replaced) : input);
   }
   return one(apply_encoding_function(name, display, literal_text_argument(args).value_or("")));
 }
 
 }  // namespace
 
-std::vector<Value> apply_scalar_function(std::string_view name, std::span<const StageArg> args,
-                                         const Value& input, UnitResolver resolve) {
+FunctionResult apply_scalar_function(std::string_view name, std::span<const StageArg> args,
+                                     const Value& input, UnitResolver resolve) {
   if (auto result = apply_display_function(name, args, input)) return std::move(*result);
   if (name == "round") {
     return one(round_value(input, Rounding::Nearest, literal_int_argument(args), resolve));
@@ -85,8 +86,8 @@ std::vector<Value> apply_scalar_function(std::string_view name, std::span<const 
   return one(input);
 }
 
-std::vector<Value> apply_scalar_function(const Stage::Func& stage, const Value& input,
-                                         UnitResolver resolve) {
+FunctionResult apply_scalar_function(const Stage::Func& stage, const Value& input,
+                                     UnitResolver resolve) {
   return apply_scalar_function(stage.name, stage.args, input, resolve);
 }
 

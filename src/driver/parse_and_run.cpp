@@ -16,6 +16,7 @@ std::expected<druvo::QueryResult, druvo::QueryError> parse_and_run(std::string_v
   if (auto refused = druvo::refuse_sh(*query); !refused) {
     return std::unexpected(std::move(refused.error()));
   }
+  // An evaluation that cannot answer exactly fails like the query text would.
   return druvo::evaluate_query(*query, env);
 }
 

@@ -24,8 +24,18 @@ inline Query parse_or_throw(const std::string& text) {
   return std::move(*parsed);
 }
 
+// The evaluation's own outcome, failure included.
+inline std::expected<QueryResult, QueryError> run_checked(const std::string& text,
+                                                          const Arbor& arbor,
+                                                          EvalLimits limits = {}) {
+  return evaluate_query(parse_or_throw(text), arbor, limits);
+}
+
 inline QueryResult run_query(const std::string& text, const Arbor& arbor) {
-  return evaluate_query(parse_or_throw(text), arbor);
+  auto result = run_checked(text, arbor);
+  if (!result)
+    throw std::runtime_error("evaluation failed: " + display_query_error(result.error()));
+  return std::move(*result);
 }
 
 // Nodes as "name" (or "#id" for a nameless node) joined by blanks; values as their JSON texts

@@ -19,7 +19,6 @@ TEST(RegexTest, SearchesTheDisplayTextOfValues) {
     bool positive;
     bool result;
   };
-  const std::string catastrophic_subject = std::string(40, 'a') + "!";
   const Case cases[] = {
       {Value::null(), Value::text("a"), true, false},
       {Value::null(), Value::text("a"), false, true},
@@ -36,15 +35,31 @@ TEST(RegexTest, SearchesTheDisplayTextOfValues) {
       {Value::text("ABC"), Value::text("(?i)abc"), true, true},
       {Value::text("\u00e9"), Value::text("^.$"), true, true},  // one character, two bytes
       {Value::boolean(true), Value::text("^true$"), true, true},
-      // Exponential backtracking hits the engine's limits and counts as no match.
-      {Value::text(catastrophic_subject), Value::text("^(a|a)*$"), true, false},
-      {Value::text(catastrophic_subject), Value::text("^(a|a)*$"), false, true},
   };
   RegexCache cache;
   for (const Case& c : cases) {
     SCOPED_TRACE(display_value(c.subject) + " / " + display_value(c.pattern));
     EXPECT_EQ(regex_test(c.subject, c.pattern, c.positive), c.result);
     EXPECT_EQ(regex_test(c.subject, c.pattern, c.positive, &cache), c.result);
+  }
+}
+
+// Exponential backtracking reaches the engine's limits: neither "=~" nor "!~" can be answered,
+// so the evaluation the cache belongs to fails, naming the pattern and the limit, and later
+// tests do not search again.
+TEST(RegexTest, SearchTheEngineGivesUpOnFailsTheEvaluation) {
+  const Value subject = Value::text(std::string(28, 'a') + "!");
+  const Value pattern = Value::text("(?:^(a|a)*$)|!");
+  for (bool positive : {true, false}) {
+    EvalFailure failure;
+    RegexCache cache(&failure);
+    EXPECT_FALSE(regex_test(subject, pattern, positive, &cache));
+    ASSERT_TRUE(failure.failed());
+    EXPECT_EQ(display_query_error(*failure.error()),
+              "evaluation error: regex '(?:^(a|a)*$)|!' reached the match limit of 5000000 steps "
+              "before it could tell whether it matches");
+    EXPECT_TRUE(cache.failed());
+    EXPECT_FALSE(regex_test(Value::text("!"), pattern, true, &cache));
   }
 }
 

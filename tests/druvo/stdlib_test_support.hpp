@@ -13,6 +13,7 @@
 #include "druvo/parser/syntax_tree.hpp"
 #include "druvo/quantity/normalise_units.hpp"
 #include "druvo/quantity/quantity.hpp"
+#include "druvo/stdlib/scalar_function.hpp"
 #include "druvo/value/value.hpp"
 #include "druvo/value/value_text.hpp"
 
@@ -91,6 +92,15 @@ inline ::testing::AssertionResult same_values(const std::vector<Value>& actual,
   if (same) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "got " << describe(actual) << "\n  want " << describe(expected);
+}
+
+// A function's values, which must not be a failure.
+inline ::testing::AssertionResult same_values(const FunctionResult& actual,
+                                              const std::vector<Value>& expected) {
+  if (!actual) {
+    return ::testing::AssertionFailure() << "failed: " << display_query_error(actual.error());
+  }
+  return same_values(*actual, expected);
 }
 
 }  // namespace druvo::stdlib_test
