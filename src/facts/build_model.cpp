@@ -13,26 +13,30 @@ namespace kiv {
 
 namespace {
 
-std::expected<DecodedListings, AppError> read_in_one_transaction(
-    const vault::cartulor::VaultReads& view, platform::sqlite::Connection& connection) {
-  // A deferred transaction takes its shared lock at the first read and keeps it to the last,
-  // so every listing sees the same committed state. It only reads: rolling back at the end of
-  // the scope is all the ending it needs. Inside the call's own read transaction (the driver
-  // holds one on index.db) the listings already see one state.
-  if (connection.in_transaction()) return read_model_listings(view);
-  auto transaction = platform::sqlite::Transaction::begin_deferred(connection);
-  if (!transaction) {
-    return std::unexpected(AppError::from_vault_error(
-        vault::cartulor::VaultError::from_sqlite_error(transaction.error())));
-  }
-  // The rows straight from their text where the view lists them in one pass; otherwise every
-  // listing by itself, decoded from its facts.
+// The rows straight from their text where the view lists them in one pass; otherwise every
+// listing by itself, decoded from its facts.
+std::expected<DecodedListings, AppError> read_listings(const vault::cartulor::VaultReads& view) {
   auto direct = read_decoded_listings(view);
   if (!direct) return std::unexpected(std::move(direct.error()));
   if (*direct) return std::move(**direct);
   auto listings = read_model_listings(view);
   if (!listings) return std::unexpected(std::move(listings.error()));
   return decode_listings(std::move(*listings));
+}
+
+std::expected<DecodedListings, AppError> read_in_one_transaction(
+    const vault::cartulor::VaultReads& view, platform::sqlite::Connection& connection) {
+  // A deferred transaction takes its shared lock at the first read and keeps it to the last,
+  // so every listing sees the same committed state. It only reads: rolling back at the end of
+  // the scope is all the ending it needs. Inside the call's own read transaction (the driver
+  // holds one on index.db) the listings already see one state.
+  if (connection.in_transaction()) return read_listings(view);
+  auto transaction = platform::sqlite::Transaction::begin_deferred(connection);
+  if (!transaction) {
+    return std::unexpected(AppError::from_vault_error(
+        vault::cartulor::VaultError::from_sqlite_error(transaction.error())));
+  }
+  return read_listings(view);
 }
 
 }  // namespace

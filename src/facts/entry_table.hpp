@@ -56,6 +56,20 @@ class Slots {
     if (count * 2 > slots_.size()) grow_to(count, held, key_at);
   }
 
+  // The slots a lookup of every held key visits, all told: about 1.5 per key while the hash
+  // spreads the keys, and growing with the square of the count when it floods one region.
+  template <typename KeyAt>
+  std::size_t probes_to_find_all(KeyAt key_at) const noexcept {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t total = 0;
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+      if (slots_[slot] == 0) continue;
+      const std::size_t home = mix_entry_id(key_at(slots_[slot] - 1)) & mask;
+      total += ((slot - home) & mask) + 1;
+    }
+    return total;
+  }
+
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
  private:
@@ -145,6 +159,8 @@ class EntryTable {
     return try_emplace(key, std::forward<Assigned>(value));
   }
 
+  std::size_t probes_to_find_all() const noexcept { return slots_.probes_to_find_all(key_at()); }
+
  private:
   static constexpr std::size_t npos = entry_table_detail::Slots::npos;
 
@@ -188,6 +204,8 @@ class EntrySet {
     slots_.add(key, items_.size() - 1, items_.size(), key_at());
     return true;
   }
+
+  std::size_t probes_to_find_all() const noexcept { return slots_.probes_to_find_all(key_at()); }
 
  private:
   std::vector<key_type> items_;
