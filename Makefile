@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 PYTHON ?= python3
 
-.PHONY: all deps build build-asan test demo clean
+.PHONY: all deps build build-asan test demo clean fuzz
 
 all: build
 
@@ -30,3 +30,18 @@ demo: deps build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# Runs every libFuzzer target (tests/fuzz) for FUZZ_SECONDS each, built with clang in its own
+# tree; FUZZ_TARGETS picks some (e.g. FUZZ_TARGETS="parse_query query").
+FUZZ_BUILD ?= build-fuzz
+FUZZ_CC ?= clang-16
+FUZZ_CXX ?= clang++-16
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+
+fuzz:
+	bash scripts/install-deps --fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_FUZZ=ON -DKIV_BENCH=OFF \
+	  -DKIV_MODULE=OFF -DCMAKE_C_COMPILER=$(FUZZ_CC) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	bash tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
