@@ -7,7 +7,7 @@ ASAN_BUILD ?= build-asan
 PYTHON ?= python3
 DIST ?= dist
 
-.PHONY: all deps configure build build-demo build-asan test demo wheel clean
+.PHONY: all deps configure build build-demo build-asan test demo wheel clean fuzz
 
 all: build
 
@@ -45,3 +45,18 @@ wheel: deps
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(DIST)
+
+# Runs every libFuzzer target (tests/fuzz) for FUZZ_SECONDS each, built with clang in its own
+# tree; FUZZ_TARGETS picks some (e.g. FUZZ_TARGETS="parse_query query").
+FUZZ_BUILD ?= build-fuzz
+FUZZ_CC ?= clang-16
+FUZZ_CXX ?= clang++-16
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+
+fuzz:
+	bash scripts/install-deps --fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_FUZZ=ON -DKIV_BENCH=OFF \
+	  -DKIV_MODULE=OFF -DCMAKE_C_COMPILER=$(FUZZ_CC) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	bash tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)

@@ -24,10 +24,18 @@
 
 namespace druvo {
 
-// A node built directly from one of its alternatives: `Expr(Expr::Topic{})`.
+template <class Alt, class Variant>
+inline constexpr bool kIsAlternativeOf = false;
+template <class Alt, class... Alternatives>
+inline constexpr bool kIsAlternativeOf<Alt, std::variant<Alternatives...>> =
+    (std::same_as<Alt, Alternatives> || ...);
+
+// A node built directly from one of its alternatives: `Expr(Expr::Topic{})`. Only the exact
+// alternative types are taken: asking whether the variant is constructible from `Alt` would make
+// each node's constraint ask about the nodes nested in it, which clang refuses as a cycle.
 template <class Alt, class Node, class Variant>
-concept TreeAlternative =
-    !std::same_as<std::remove_cvref_t<Alt>, Node> && std::constructible_from<Variant, Alt>;
+concept TreeAlternative = !std::same_as<std::remove_cvref_t<Alt>, Node> &&
+                          kIsAlternativeOf<std::remove_cvref_t<Alt>, Variant>;
 
 // The operator text of each axis is in kind_names.hpp.
 enum class Axis : std::uint8_t {

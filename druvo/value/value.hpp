@@ -43,26 +43,22 @@ class Value {
   using List = std::vector<Value>;
   using Record = std::vector<RecordEntry>;  // insertion order is display order; names may repeat
 
-  Value() = default;  // null
-  static Value null() { return Value(); }
-  static Value boolean(bool value) { return Value(Payload(std::in_place_index<1>, value)); }
-  static Value integer(std::int64_t value) { return Value(Payload(std::in_place_index<2>, value)); }
-  static Value floating(double value) { return Value(Payload(std::in_place_index<3>, value)); }
-  static Value text(std::string value) {
-    return Value(Payload(std::in_place_index<4>, std::move(value)));
-  }
-  static Value list(List items) { return Value(Payload(std::in_place_index<5>, std::move(items))); }
-  static Value record(Record entries) {
-    return Value(Payload(std::in_place_index<6>, std::move(entries)));
-  }
-  static Value instant(Instant value) { return Value(Payload(std::in_place_index<7>, value)); }
-  static Value duration(Duration value) { return Value(Payload(std::in_place_index<8>, value)); }
-  static Value quantity(Quantity value) {
-    return Value(Payload(std::in_place_index<9>, std::move(value)));
-  }
+  // The constructors and makers are defined after RecordEntry: clang instantiates the payload's
+  // constexpr members where they are first used, and there RecordEntry must be complete.
+  Value();  // null
+  static Value null();
+  static Value boolean(bool value);
+  static Value integer(std::int64_t value);
+  static Value floating(double value);
+  static Value text(std::string value);
+  static Value list(List items);
+  static Value record(Record entries);
+  static Value instant(Instant value);
+  static Value duration(Duration value);
+  static Value quantity(Quantity value);
 
   Value(const Value& other);
-  Value(Value&& other) noexcept = default;
+  Value(Value&& other) noexcept;
   Value& operator=(const Value& other);
   Value& operator=(Value&& other) noexcept;
   ~Value();
@@ -102,7 +98,7 @@ class Value {
  private:
   using Payload = std::variant<Null, bool, std::int64_t, double, std::string, List, Record, Instant,
                                Duration, Quantity>;
-  explicit Value(Payload payload) : payload_(std::move(payload)) {}
+  explicit Value(Payload payload);
 
   // True for a list or record that holds anything.
   bool has_children() const;
@@ -118,5 +114,35 @@ struct RecordEntry {
 
   friend bool operator==(const RecordEntry&, const RecordEntry&) = default;
 };
+
+inline Value::Value() = default;
+inline Value::Value(Value&& other) noexcept = default;
+inline Value::Value(Payload payload) : payload_(std::move(payload)) {}
+inline Value Value::null() { return Value(); }
+inline Value Value::boolean(bool value) { return Value(Payload(std::in_place_index<1>, value)); }
+inline Value Value::integer(std::int64_t value) {
+  return Value(Payload(std::in_place_index<2>, value));
+}
+inline Value Value::floating(double value) {
+  return Value(Payload(std::in_place_index<3>, value));
+}
+inline Value Value::text(std::string value) {
+  return Value(Payload(std::in_place_index<4>, std::move(value)));
+}
+inline Value Value::list(List items) {
+  return Value(Payload(std::in_place_index<5>, std::move(items)));
+}
+inline Value Value::record(Record entries) {
+  return Value(Payload(std::in_place_index<6>, std::move(entries)));
+}
+inline Value Value::instant(Instant value) {
+  return Value(Payload(std::in_place_index<7>, value));
+}
+inline Value Value::duration(Duration value) {
+  return Value(Payload(std::in_place_index<8>, value));
+}
+inline Value Value::quantity(Quantity value) {
+  return Value(Payload(std::in_place_index<9>, std::move(value)));
+}
 
 }  // namespace druvo

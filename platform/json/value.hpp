@@ -46,22 +46,18 @@ class Object {
   // Both take the members in order; a repeated key keeps its first place and its last value.
   Object(std::initializer_list<Member> members);
   explicit Object(std::vector<Member> members);
-  ~Object() = default;
   Object(const Object& other);
-  Object(Object&& other) noexcept = default;
+  // These, the destructor and the accessors below are defined after Member: clang instantiates the vector's
+  // constexpr members where they are first used, and there Member must be complete.
+  Object(Object&& other) noexcept;
+  ~Object();
   Object& operator=(const Object& other);
-  Object& operator=(Object&& other) noexcept {
-    // `other` may live inside this object; take it before the old members go.
-    Object taken(std::move(other));
-    members_ = std::move(taken.members_);
-    index_ = std::move(taken.index_);
-    return *this;
-  }
+  Object& operator=(Object&& other) noexcept;
 
-  std::size_t size() const noexcept { return members_.size(); }
-  bool empty() const noexcept { return members_.empty(); }
-  const_iterator begin() const noexcept { return members_.begin(); }
-  const_iterator end() const noexcept { return members_.end(); }
+  std::size_t size() const noexcept;
+  bool empty() const noexcept;
+  const_iterator begin() const noexcept;
+  const_iterator end() const noexcept;
   // The member at `position` in stored order; `position` must be below size().
   const Member& at(std::size_t position) const;
   Value& value_at(std::size_t position);
@@ -246,6 +242,20 @@ struct Member {
   std::string key;
   Value value;
 };
+
+inline Object::Object(Object&& other) noexcept = default;
+inline Object::~Object() = default;
+inline Object& Object::operator=(Object&& other) noexcept {
+  // `other` may live inside this object; take it before the old members go.
+  Object taken(std::move(other));
+  members_ = std::move(taken.members_);
+  index_ = std::move(taken.index_);
+  return *this;
+}
+inline std::size_t Object::size() const noexcept { return members_.size(); }
+inline bool Object::empty() const noexcept { return members_.empty(); }
+inline Object::const_iterator Object::begin() const noexcept { return members_.begin(); }
+inline Object::const_iterator Object::end() const noexcept { return members_.end(); }
 
 // Structural equality: same kinds and contents, object members compared in stored order.
 // Integers compare by value across the two integer kinds (so "-0" equals 0); an integer never

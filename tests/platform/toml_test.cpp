@@ -78,6 +78,24 @@ TEST(TomlParse, ErrorsNameLineAndColumn) {
   EXPECT_EQ(display_parse_error(ParseError{"bad", 3, 7}), "bad at line 3 column 7");
 }
 
+// Characters outside ASCII where white space may stand: toml++'s own tables left gaps there,
+// and reading one was undefined behaviour (the sanitizer build stops on it).
+TEST(TomlParse, NonAsciiCharactersWhereWhiteSpaceMayStand) {
+  for (const std::string_view text :
+       {"a = \u00e9\n", "a = 1\u03fe\n", "a = 1 \u3001\n", "a = 1\ufb50\n", "\u00e9 = 1\n"}) {
+    SCOPED_TRACE(text);
+    const auto tree = parse(text);
+    ASSERT_FALSE(tree);
+    EXPECT_EQ(tree.error().line, 1u);
+  }
+  // The white space among them still counts as none: U+00A0 and U+3000 are not TOML's.
+  EXPECT_FALSE(parse("a =\u00a01\n"));
+  EXPECT_FALSE(parse("a = 1\u3000\n"));
+  const auto text = parse("a = \"\u00e9\u03fe\u3001\" # \u00e9\n");
+  ASSERT_TRUE(text) << display_parse_error(text.error());
+  EXPECT_EQ(text->as_object().find("a")->as_string(), "\u00e9\u03fe\u3001");
+}
+
 TEST(TomlParse, NestingStopsAt127LevelsCountingTheDocument) {
   const struct {
     std::string text;
