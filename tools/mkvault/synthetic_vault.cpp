@@ -205,6 +205,7 @@ class Generator {
     const std::uint64_t version_bits = random_.next();
     // The draws above are made either way, so that the rest of the vault stays the same.
     if (options_.sequential_ids) return hex(++entries_made_, 8) + "-0000-7000-8000-000000000000";
+    if (options_.shared_head_ids) return "01890a5d-ac96-7000-8000-" + hex(++entries_made_, 12);
     return hex(ms >> 16, 8) + "-" + hex(ms & 0xffff, 4) + "-7" + hex(version_bits & 0xfff, 3) +
            "-" + hex(0x8000 | (tail >> 50), 4) + "-" + hex(tail & 0xffffffffffffULL, 12);
   }

@@ -18,6 +18,9 @@ struct SyntheticOptions {
   // Entry ids 00000001-0000-7000-8000-000000000000, 00000002-..., numbered in the order the
   // entries are made: ids that differ only in their first bytes, as a stress for hashing them.
   bool sequential_ids = false;
+  // Entry ids 01890a5d-ac96-7000-8000-000000000001, ...: ids that differ only in their last
+  // bytes (when sequential_ids is not set).
+  bool shared_head_ids = false;
 };
 
 // Jots are never more than this: the generator keeps every jot's id in memory.
