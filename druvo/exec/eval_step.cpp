@@ -42,12 +42,13 @@ bool is_reaching(Axis axis) {
          axis == Axis::PrecedingSiblings;
 }
 
-bool name_test(const Arbor& arbor, NodeId node, const NameMatcher& matcher) {
+bool name_test(const Arbor& arbor, NodeId node, const NameMatcher& matcher,
+               EvalFailure* failure) {
   if (matcher.kind() == NameMatcherKind::Any || matcher.kind() == NameMatcherKind::Dot) {
     return true;
   }
   std::optional<std::string_view> name = arbor.name(node);
-  return name && name_matches(matcher, *name);
+  return name && name_matches(matcher, *name, failure);
 }
 
 // The parent's children and the node's first position among them; none when it has no parent
@@ -76,7 +77,8 @@ void add(std::vector<HopArrival>& out, NodeId node, std::uint64_t, std::string_v
 }
 
 template <class Out>
-void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop, Out& out) {
+void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop, Out& out,
+                         EvalFailure* failure) {
   struct Pending {
     NodeId node;
     NodeId parent;
@@ -93,7 +95,7 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
   while (!stack.empty()) {
     Pending next = stack.back();
     stack.pop_back();
-    if (node_test(arbor, next.node, hop)) {
+    if (node_test(arbor, next.node, hop, failure)) {
       add(out, next.node, next.depth, kChild, next.parent, next.node);
     }
     push_children(next.node, next.depth);
@@ -116,7 +118,7 @@ void collect_reverse_resolutions(const Arbor& arbor, ReverseResolutions& reverse
 // arrivals for a hop that has nothing to filter.
 template <class Out>
 void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId node,
-                        const Step::Hop& hop, Out& out) {
+                        const Step::Hop& hop, Out& out, EvalFailure* failure) {
   switch (hop.axis) {
     case Axis::Child: {
       if (const auto* named = std::get_if<NameMatcher::Name>(&hop.matcher.v)) {
@@ -126,16 +128,16 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
         return;
       }
       for (NodeId child : arbor.children(node)) {
-        if (node_test(arbor, child, hop)) add(out, child, 0, kChild, node, child);
+        if (node_test(arbor, child, hop, failure)) add(out, child, 0, kChild, node, child);
       }
       return;
     }
     case Axis::Descendant:
-      collect_descendants(arbor, node, hop, out);
+      collect_descendants(arbor, node, hop, out, failure);
       return;
     case Axis::Parent: {
       std::optional<NodeId> parent = arbor.parent(node);
-      if (parent && node_test(arbor, *parent, hop)) {
+      if (parent && node_test(arbor, *parent, hop, failure)) {
         add(out, *parent, 0, kParent, node, *parent);
       }
       return;
@@ -145,7 +147,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
       std::uint64_t distance = 0;
       for (std::optional<NodeId> up = arbor.parent(node); up; up = arbor.parent(*up)) {
         ++distance;
-        if (node_test(arbor, *up, hop)) add(out, *up, distance, kParent, below, *up);
+        if (node_test(arbor, *up, hop, failure)) add(out, *up, distance, kParent, below, *up);
         below = *up;
       }
       return;
@@ -159,7 +161,7 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
       const std::span<const NodeId> siblings = place->siblings;
       std::size_t at = place->position;
       auto offer = [&](std::size_t index, std::uint64_t distance, std::string_view label) {
-        if (node_test(arbor, siblings[index], hop)) {
+        if (node_test(arbor, siblings[index], hop, failure)) {
           add(out, siblings[index], distance, label, node, siblings[index]);
         }
       };
@@ -179,14 +181,16 @@ void collect_candidates(const Arbor& arbor, ReverseResolutions& reverse, NodeId 
     case Axis::EdgeBoth: {
       if (hop.axis != Axis::EdgeIn) {
         for (const EdgeLink& link : arbor.edges_out(node)) {
-          if (matcher_accepts(hop.matcher, link.label) && traits_and_leaf(arbor, link.node, hop)) {
+          if (matcher_accepts(hop.matcher, link.label, failure) &&
+              traits_and_leaf(arbor, link.node, hop)) {
             add(out, link.node, 0, link.label, node, link.node);
           }
         }
       }
       if (hop.axis != Axis::EdgeOut) {
         for (const EdgeLink& link : arbor.edges_in(node)) {
-          if (matcher_accepts(hop.matcher, link.label) && traits_and_leaf(arbor, link.node, hop)) {
+          if (matcher_accepts(hop.matcher, link.label, failure) &&
+              traits_and_leaf(arbor, link.node, hop)) {
             add(out, link.node, 0, link.label, link.node, node);
           }
         }
@@ -269,8 +273,8 @@ bool traits_and_leaf(const Arbor& arbor, NodeId node, const Step::Hop& hop) {
   return !hop.leaf || arbor.children(node).empty();
 }
 
-bool node_test(const Arbor& arbor, NodeId node, const Step::Hop& hop) {
-  return name_test(arbor, node, hop.matcher) && traits_and_leaf(arbor, node, hop);
+bool node_test(const Arbor& arbor, NodeId node, const Step::Hop& hop, EvalFailure* failure) {
+  return name_test(arbor, node, hop.matcher, failure) && traits_and_leaf(arbor, node, hop);
 }
 
 namespace {
@@ -303,7 +307,7 @@ void surviving_candidates(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalC
                           const Scope& scope, const MarkList& marks,
                           std::vector<Candidate>& candidates) {
   const Arbor& arbor = env.arbor();
-  collect_candidates(arbor, env.reverse_resolutions(), node, hop, candidates);
+  collect_candidates(arbor, env.reverse_resolutions(), node, hop, candidates, &env.failure());
   if (is_edge_axis(hop.axis)) name_first_links(candidates);
 
   std::vector<const Cond*> run;
@@ -361,7 +365,7 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
   // its axis edge as its arrival.
   if (hop.predicates.empty() && !is_edge_axis(hop.axis) &&
       (!is_reaching(hop.axis) || hop.reach == Reach::None)) {
-    collect_candidates(env.arbor(), env.reverse_resolutions(), node, hop, out);
+    collect_candidates(env.arbor(), env.reverse_resolutions(), node, hop, out, &env.failure());
     return;
   }
   std::vector<Candidate> candidates;

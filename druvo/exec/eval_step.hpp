@@ -27,7 +27,9 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
                const Scope& scope, const MarkList& marks, std::vector<HopArrival>& out);
 
 bool traits_and_leaf(const Arbor& arbor, NodeId node, const Step::Hop& hop);
-bool node_test(const Arbor& arbor, NodeId node, const Step::Hop& hop);
+// A regex name test the engine gives up on ends the evaluation through `failure`, when given.
+bool node_test(const Arbor& arbor, NodeId node, const Step::Hop& hop,
+               EvalFailure* failure = nullptr);
 
 // Whether every condition holds at `node` for some complete binding of the run's joins, tried
 // in list order (outer joins falling back to none). The first complete binding that holds is

@@ -126,6 +126,21 @@ TEST_F(RegexLimits, ASearchTheEngineGivesUpOnFailsTheEvaluation) {
                         });
 }
 
+// A name test asks the same engine: the node whose name it gives up on fails the evaluation
+// rather than being passed over.
+TEST(NameRegexLimits, ANameTestTheEngineGivesUpOnFailsTheEvaluation) {
+  const std::string long_name = std::string(28, 'a') + "b";
+  TestArbor arbor = TestArbor::from_tree("p(" + long_name + ") q(aab)");
+  const std::string gave_up =
+      "evaluation error: regex '(?:^(a|a)*$)|b' reached the match limit of 5000000 steps "
+      "before it could tell whether it matches";
+  for (const char* query : {"/*/~((?:^(a|a)*$)|b)", "//~((?:^(a|a)*$)|b)"}) {
+    SCOPED_TRACE(query);
+    EXPECT_EQ(failure_of(run_checked(query, arbor)), gave_up);
+  }
+  expect_results(arbor, {{"/q/~((?:^(a|a)*$)|b)", "aab"}});
+}
+
 TEST(EvalBudget, QueriesThatOutgrowItFailNamingIt) {
   TestArbor arbor = TestArbor::from_tree("r(a b c d e f g h i j k l) t");
   arbor.property(arbor.id("t"), "text", Value::text(repeated("w ", 500)));
