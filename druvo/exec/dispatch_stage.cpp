@@ -94,7 +94,7 @@ ItemList filter_items(ItemList items, const Cond& condition, const StageFrame& f
     }
     if (!holds) continue;
     if (auto captures = condition_captures(frame.env, condition, item.node, frame.context, scope)) {
-      item.captures = std::move(*captures);
+      item.captures = std::make_shared<const std::vector<std::string>>(std::move(*captures));
     }
     if (&items[kept] != &item) items[kept] = std::move(item);
     ++kept;

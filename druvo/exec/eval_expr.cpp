@@ -168,7 +168,7 @@ void eval_piped(EvalEnv& env, NodeId node, const Expr::Piped& piped, EvalContext
       item.node = node;
       item.value = std::move(value);
       item.recalls = scope.recall_list();
-      item.captures = scope.capture_list();
+      if (scope.captures != nullptr) item.captures = *scope.captures;
       item.marks = scope.mark_list();
       item.edges = scope.edge_list();
       item.bindings = bindings;

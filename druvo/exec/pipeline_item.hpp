@@ -1,6 +1,7 @@
 #pragma once
 // One element of the item list that a run produces and the pipeline stages transform.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,13 +17,17 @@ namespace druvo {
 using Binding = std::optional<NodeId>;
 using BindingList = std::vector<Binding>;
 
+// The groups a filter's regular expression captured. Shared and never changed once made, since
+// every piece a stage cuts an item into keeps its item's groups, and a group may hold a long text.
+using CaptureList = std::shared_ptr<const std::vector<std::string>>;
+
 struct PipelineItem {
   NodeId node = 0;
   std::optional<Value> value;  // absent for a plain node item
   RecallList recalls;
   MarkList marks;
   EdgeList edges;
-  std::vector<std::string> captures;  // regular-expression groups of the last filter
+  CaptureList captures;  // regular-expression groups of the last filter; none when absent
   BindingList bindings;
   std::vector<PipelineItem> members;  // what a group or window stage gathered
 };

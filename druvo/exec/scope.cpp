@@ -15,7 +15,8 @@ const RecallList& Scope::recall_list() const {
   return or_empty(recalls);
 }
 const std::vector<std::string>& Scope::capture_list() const {
-  return or_empty(captures);
+  static const std::vector<std::string> none;
+  return captures != nullptr && *captures ? **captures : none;
 }
 const MarkList& Scope::mark_list() const {
   return or_empty(marks);

@@ -15,7 +15,7 @@ struct Scope {
   std::optional<std::int64_t> ordinal;
   std::optional<NodeId> node;
   const RecallList* recalls = nullptr;
-  const std::vector<std::string>* captures = nullptr;
+  const CaptureList* captures = nullptr;
   const MarkList* marks = nullptr;
   const BindingList* bindings = nullptr;
   const EdgeList* edges = nullptr;

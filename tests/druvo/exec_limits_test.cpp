@@ -70,6 +70,8 @@ TEST(TextPieces, CostThePiecesNotTheText) {
       {"/t::words | words", kPieces},          {"/t::chars | split(\"\")", kPieces},
       {"/t::lines | lines", kPieces},          {"/t::fields | split", kPieces},
       {"/t::fields | split | upper", kPieces},
+      // The pieces keep the filter's capture, the whole text, without a copy each.
+      {"/t | [::words =~ '^(.*)$'] | ::words | words", kPieces},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);

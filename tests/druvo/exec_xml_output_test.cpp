@@ -239,7 +239,8 @@ TEST(XmlStage, RendersValuesAndBareNodes) {
     item.node = c.node;
     item.value = c.value;
     item.recalls.push_back(Recall::make("r", integer(1)));
-    item.captures.push_back("cap");
+    item.captures =
+        std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"cap"});
     items.push_back(std::move(item));
   }
   const ItemList out = xml_stage(std::move(items), arbor);
@@ -249,7 +250,8 @@ TEST(XmlStage, RendersValuesAndBareNodes) {
     EXPECT_EQ(out[i].node, cases[i].node);
     EXPECT_EQ(out[i].value, text(cases[i].expected));
     ASSERT_EQ(out[i].recalls.size(), 1u);
-    EXPECT_EQ(out[i].captures, std::vector<std::string>{"cap"});
+    ASSERT_TRUE(out[i].captures);
+    EXPECT_EQ(*out[i].captures, std::vector<std::string>{"cap"});
   }
 }
 
