@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -34,6 +37,21 @@ std::string sha256_hex(std::string_view bytes) {
     out += kDigits[byte & 15];
   }
   return out;
+}
+
+// A listening place for a Unix socket at `path`, which opening refuses (ENXIO) rather than
+// reads; the descriptor is closed at once, the socket file stays.
+void make_socket(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string text = path.string();
+  ASSERT_LT(text.size(), sizeof(address.sun_path));
+  text.copy(address.sun_path, text.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+  ::close(fd);
+  ASSERT_EQ(bound, 0);
 }
 
 std::string meta_for(std::string_view bytes) {
@@ -247,6 +265,25 @@ TEST_F(ObjectStoreTest, ReadDepositLayouts) {
          fs::create_symlink("/dev/zero", d / "bytes");
        },
        DepositError::Io, "not a regular file"},
+      {"meta is a socket",
+       [&](const fs::path& d) {
+         fs::create_directories(d);
+         make_socket(d / "meta");
+         write_file(d / "bytes", content);
+       },
+       DepositError::Io, "not a regular file"},
+      {"bytes is a socket",
+       [&](const fs::path& d) {
+         write_file(d / "meta", meta);
+         make_socket(d / "bytes");
+       },
+       DepositError::Io, "not a regular file"},
+      {"bytes is a directory",
+       [&](const fs::path& d) {
+         write_file(d / "meta", meta);
+         fs::create_directories(d / "bytes");
+       },
+       DepositError::Io, "not a regular file"},
       {"meta is a directory",
        [&](const fs::path& d) {
          fs::create_directories(d / "meta");
@@ -260,6 +297,19 @@ TEST_F(ObjectStoreTest, ReadDepositLayouts) {
          write_file(d / "bytes", content);
        },
        DepositError::Io, ""},
+      {"bytes links to a regular file",
+       [&](const fs::path& d) {
+         write_file(d / "meta", meta);
+         write_file(d / "real-bytes", content);
+         fs::create_symlink("real-bytes", d / "bytes");
+       },
+       DepositError::Io, ""},
+      {"bytes is a dangling link",
+       [&](const fs::path& d) {
+         write_file(d / "meta", meta);
+         fs::create_symlink("nowhere", d / "bytes");
+       },
+       DepositError::Io, "No such file or directory"},
       {"meta is a dangling link",
        [&](const fs::path& d) {
          fs::create_directories(d);

@@ -20,12 +20,36 @@ class FileDescriptor {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
 };
 
 constexpr std::size_t kMinChunk = 4096;
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+std::unexpected<OsError> not_regular() {
+  return std::unexpected(OsError{0, "not a regular file"});
+}
+
+// The careful way in, for a last component that is a symbolic link or that did not open: the
+// file's status is checked before opening it, since opening some devices has effects of its
+// own. Its failures are the ones every read reports.
+std::expected<void, OsError> open_after_status(int directory_fd, const char* relative,
+                                               FileDescriptor& file) {
+  struct stat status {};
+  if (::fstatat(directory_fd, relative, &status, 0) != 0) {
+    return std::unexpected(OsError::from_errno(errno));
+  }
+  if (!S_ISREG(status.st_mode)) return not_regular();
+  file.reset(::openat(directory_fd, relative, kOpenFlags));
+  if (file.get() < 0) return std::unexpected(OsError::from_errno(errno));
+  return {};
+}
 
 }  // namespace
 
@@ -36,17 +60,19 @@ std::expected<std::string, OsError> read_regular_file(const std::filesystem::pat
 
 std::expected<std::string, OsError> read_regular_file_at(int directory_fd, const char* relative,
                                                          std::size_t limit) {
-  const auto not_regular = [] { return std::unexpected(OsError{0, "not a regular file"}); };
-  // Checked before opening, since opening some devices has effects of its own, and again on the
-  // open file, in case the path was replaced in between.
-  struct stat status {};
-  if (::fstatat(directory_fd, relative, &status, 0) != 0) {
-    return std::unexpected(OsError::from_errno(errno));
+  // A file that is not a link opens at once, which spares the walk of a status call on every
+  // read of the store: only a device node placed in the store itself (which takes privilege to
+  // make) is opened before it is refused, and then without blocking and without becoming the
+  // controlling terminal. A link, and any failure to open, takes the careful way, whose errors
+  // are then the answer. The open file is checked again in any case, in case the path was
+  // replaced in between.
+  FileDescriptor file(::openat(directory_fd, relative, kOpenFlags | O_NOFOLLOW));
+  if (file.get() < 0) {
+    if (auto opened = open_after_status(directory_fd, relative, file); !opened) {
+      return std::unexpected(std::move(opened.error()));
+    }
   }
-  if (!S_ISREG(status.st_mode)) return not_regular();
-  FileDescriptor file(
-      ::openat(directory_fd, relative, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.get() < 0) return std::unexpected(OsError::from_errno(errno));
+  struct stat status {};
   if (::fstat(file.get(), &status) != 0) return std::unexpected(OsError::from_errno(errno));
   if (!S_ISREG(status.st_mode)) return not_regular();
 
