@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "src/facts/parse_uuid.hpp"
+#include "vault/cartulor/vault/entry_reads.hpp"
 
 namespace kiv {
 
@@ -71,6 +72,16 @@ std::vector<ProfileJot> jots_of_profile(const Model& model, std::string_view pro
 std::expected<std::string, AppError> entry_content(const Model& model, const EntryId& entry) {
   const auto* view = model.view();
   if (view == nullptr) throw std::logic_error("entry content asked of a model without a vault");
+  // An entry with a path and a content blob: the model holds the hash that the view's lookup
+  // would find, listed from the same index in the call's one read transaction, so the blob is
+  // read by it at once. Any other entry (without content or path, or unknown) asks the view.
+  if (model.vault != nullptr) {
+    if (const auto* blob = find_value(model.content_blobs, entry)) {
+      auto content = vault::cartulor::read_content_blob(model.vault->blobs(), entry, *blob);
+      if (!content) return std::unexpected(AppError::from_vault_error(std::move(content.error())));
+      return std::move(*content);
+    }
+  }
   auto content = view->content_of_entry(entry.to_text());
   if (!content) return std::unexpected(AppError::from_vault_error(std::move(content.error())));
   return std::move(*content);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <fstream>
 #include <string>
 
 #include "src/facts/load_model.hpp"
@@ -151,6 +154,95 @@ TEST_F(VaultModel, AtAnEarlierStateOnlyItsFactsAreSeen) {
   EXPECT_EQ(entry_content(*model, id(kJot)), "hello");
   EXPECT_EQ(entry_content(*model, id(kExtract)).error().message(),
             "not found: entry " + kExtract);
+}
+
+// A content blob read by the hash the model holds fails as the index lookup of the same entry
+// does, for every way the deposit can be damaged after the model was loaded.
+TEST_F(VaultModel, AContentBlobReadByTheModelsHashFailsAsTheLookupDoes) {
+  auto model = load(std::nullopt);
+  ASSERT_TRUE(model) << model.error().message();
+  const std::string hash = model->content_blobs.at(id(kJot)).to_hex();
+  const std::filesystem::path deposit = dir_.path() / "cella" / "deposita" / hash;
+  const auto write = [&](const char *leaf, const std::string &text) {
+    std::ofstream(deposit / leaf, std::ios::binary | std::ios::trunc) << text;
+  };
+  std::string meta;
+  std::getline(std::ifstream(deposit / "meta"), meta, '\0');
+  const std::string kMetaOfJello =
+      "size 5\nsha256 "
+      "187c9bceeb919e1b3e6d20fa50ecabf7d9d50b5343e8f9a3d912abb13929102e\n";
+  const struct {
+    const char *name;
+    std::function<void()> damage;
+    std::string message;
+  } cases[] = {
+      {"bytes changed, meta agreeing with them",
+       [&] {
+         write("bytes", "jello");
+         write("meta", kMetaOfJello);
+       },
+       "integrity error: blob " + hash},
+      {"bytes changed, meta not", [&] { write("bytes", "jello"); },
+       "integrity error: blob " + hash},
+      {"bytes shorter", [&] { write("bytes", "hell"); },
+       "integrity error: blob " + hash},
+      {"malformed meta", [&] { write("meta", "size 5\n"); },
+       "substrate error: malformed meta file in cella"},
+      {"bytes missing",
+       [&] { std::filesystem::remove(deposit / "bytes"); },
+       "substrate error: No such file or directory"},
+      {"deposit missing", [&] { std::filesystem::remove_all(deposit); },
+       "integrity error: blob " + hash + " referenced by entry " + kJot +
+           " is missing from the cella"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(deposit);
+    write("meta", meta);
+    write("bytes", "hello");
+    ASSERT_EQ(entry_content(*model, id(kJot)), "hello");
+    c.damage();
+    const auto direct = entry_content(*model, id(kJot));
+    ASSERT_FALSE(direct);
+    EXPECT_EQ(direct.error().message(), "substrate: " + c.message);
+    const auto looked_up = model->view()->content_of_entry(kJot);
+    ASSERT_FALSE(looked_up);
+    EXPECT_EQ(direct.error().message(),
+              AppError::from_vault_error(looked_up.error()).message());
+  }
+}
+
+TEST(VaultModelContent, EachStateReadsItsOwnBlobAndOtherEntriesAskTheIndex) {
+  vault_test::TempDir dir;
+  const std::string kUnlinked = "01890a5d-ac96-7000-8000-000000000008";
+  const auto written = vault_test::write_fixture(
+      R"({"states":[{"created_at_ns":1000,"blobs":[{"name":"v1","text":"first"},)"
+      R"({"name":"loose","text":"no path"}],"facts":[)" +
+          fact("kiv/vault", kMarker, R"({"protocol":"1.0-draft.5"})") + "," +
+          fact("kiv/id", kJot, R"({"profile":"work","id":1,"ext":"md"})") +
+          "," + blob_ref(kJot, "v1") + "," + path_fact(kJot, "jots/work/1.md") +
+          "," + blob_ref(kUnlinked, "loose") +
+          R"(]},{"created_at_ns":2000,"blobs":[{"name":"v2","text":"second"}],"facts":[)" +
+          blob_ref(kJot, "v2") + "]}]}",
+      dir.path());
+  Config config;
+  config.vault = dir.path().string();
+  auto opened = open_configured_vault(std::move(config));
+  ASSERT_TRUE(opened) << opened.error().message();
+
+  const auto head = load_model(opened->vault, {});
+  ASSERT_TRUE(head) << head.error().message();
+  EXPECT_EQ(entry_content(*head, id(kJot)), "second");
+  EXPECT_FALSE(head->content_blobs.contains(id(kUnlinked)));
+  EXPECT_EQ(entry_content(*head, id(kUnlinked)), "no path");
+  EXPECT_EQ(entry_content(*head, id(kExtract)).error().message(),
+            "not found: entry " + kExtract);
+
+  const auto earlier =
+      load_model(opened->vault, LoadOptions{std::nullopt, written.states.at(0)});
+  ASSERT_TRUE(earlier) << earlier.error().message();
+  EXPECT_EQ(entry_content(*earlier, id(kJot)), "first");
+  EXPECT_EQ(entry_content(*earlier, id(kUnlinked)), "no path");
 }
 
 TEST_F(VaultModel, LoadFailures) {

@@ -110,8 +110,15 @@ std::expected<std::string, VaultError> content_of_entry(const hordel::BlobStore&
   }
   auto hash = hordel::Hash::from_hex(*stored);
   if (!hash) return std::unexpected(bad_blob_hash(hash.error()));
-  auto bytes = blobs.get(*hash);
-  if (!bytes) return std::unexpected(blob_error_for_entry(*stored, entry, bytes.error()));
+  return read_content_blob(blobs, entry, *hash);
+}
+
+std::expected<std::string, VaultError> read_content_blob(const hordel::BlobStore& blobs,
+                                                         const EntryId& entry,
+                                                         const hordel::Hash& hash) {
+  auto bytes = blobs.get(hash);
+  // from_hex takes only the 64 lowercase digits that to_hex writes: the stored text comes back.
+  if (!bytes) return std::unexpected(blob_error_for_entry(hash.to_hex(), entry, bytes.error()));
   return std::move(*bytes);
 }
 

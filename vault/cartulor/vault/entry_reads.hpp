@@ -38,4 +38,10 @@ std::expected<std::string, VaultError> content_of_entry(const hordel::BlobStore&
                                                         platform::sqlite::Connection& db,
                                                         std::string_view entry_or_path);
 
+// The second half of content_of_entry, for a caller that already holds the content hash the
+// index gives `entry`: the blob's bytes, or the same errors (blob_error_for_entry).
+std::expected<std::string, VaultError> read_content_blob(const hordel::BlobStore& blobs,
+                                                         const EntryId& entry,
+                                                         const hordel::Hash& hash);
+
 }  // namespace vault::cartulor
