@@ -2,6 +2,8 @@
 // an attachment, a todo's source line, the part of its owner that a bookmark marks. Read from
 // the store on every call; any failed read is an absent content.
 
+#include <utility>
+
 #include "src/arbor/vault_arbor.hpp"
 #include "src/facts/model_lookups.hpp"
 #include "src/queries/bookmark_excerpt.hpp"
@@ -14,9 +16,9 @@ namespace {
 using druvo::Value;
 
 std::optional<std::string> text_of_entry(const Model& model, const EntryId& entry) {
-  const auto content = entry_content(model, entry);
+  auto content = entry_content(model, entry);
   if (!content) return std::nullopt;
-  return lossy_text(*content);
+  return lossy_text(std::move(*content));
 }
 
 std::optional<Value> as_value(std::optional<std::string> text) {

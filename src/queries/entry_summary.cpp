@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "src/facts/model_lookups.hpp"
@@ -59,9 +60,9 @@ std::string summarise_text(std::string_view text) {
 }
 
 std::string entry_summary(const Model& model, const EntryId& entry) {
-  const auto content = entry_content(model, entry);
+  auto content = entry_content(model, entry);
   if (!content) return {};
-  return summarise_text(html_to_text(model, entry, lossy_text(*content)));
+  return summarise_text(html_to_text(model, entry, lossy_text(std::move(*content))));
 }
 
 }  // namespace kiv

@@ -8,5 +8,7 @@
 namespace kiv {
 
 std::string lossy_text(std::string_view bytes);
+// The same, keeping the bytes' own buffer when they are well-formed, as content almost always is.
+std::string lossy_text(std::string&& bytes);
 
 }  // namespace kiv

@@ -35,10 +35,23 @@ TEST(LossyText, ReplacesEachMaximalSubpartOnce) {
       {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},
       {"\xc0\xaf", "\uFFFD\uFFFD"},
       {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+      // Runs of ASCII longer than a machine word before, between and after other sequences.
+      {"0123456789abcdef\xff", "0123456789abcdef\uFFFD"},
+      {"01234567\xc3\xa9xxxxxxxxx", "01234567\u00e9xxxxxxxxx"},
+      {"abcdefg\xe2\x82\xac"
+       "abcdefgh\xe2\x82",
+       "abcdefg\u20ac"
+       "abcdefgh\uFFFD"},
+      {"abcdefghabcdefghabcdefgh\xf0\x9f\x98\x80", "abcdefghabcdefghabcdefgh\U0001F600"},
+      {"\x80"
+       "aaaaaaaaaaaaaaa",
+       "\uFFFD"
+       "aaaaaaaaaaaaaaa"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(lossy_text(c.input), c.expected);
+    EXPECT_EQ(lossy_text(std::string(c.input)), c.expected);
   }
 }
 
