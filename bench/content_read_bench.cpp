@@ -2,7 +2,8 @@
 // vault, against its raw limit measured in the same run: the same two files of each content
 // blob opened under the store's deposita/ handle, read, and hashed with SHA-256 and BLAKE3, with
 // nothing else. Every read goes to the store; nothing is kept between reads. The figures are
-// microseconds per read; the summary is printed after the run.
+// microseconds of the thread's CPU time per read, the median of 30 passes over every jot, the
+// three kinds of pass taken in turn; the summary is printed after the run.
 //
 // The vault (--jots=N, 1,000 by default) is written into a fresh directory under --dir=DIR (the
 // system's temporary directory by default), opened once so that index.db is built, and removed
@@ -14,7 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstddef>
 #include <filesystem>
 #include <iomanip>
@@ -142,27 +145,22 @@ double g_raw_us = 0;
 double g_entry_us = 0;
 double g_arbor_us = 0;
 
-// Per-read microseconds of `read` over every jot with content, one pass per iteration.
-template <typename Read>
-void run_reads(benchmark::State& state, std::size_t count, Read read, double& result) {
-  double total = 0;
-  std::size_t reads = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!read(i)) return state.SkipWithError("a read failed");
-    }
-    const double elapsed = seconds_since(start);
-    state.SetIterationTime(elapsed);
-    total += elapsed;
-    reads += count;
-  }
-  result = total * 1e6 / static_cast<double>(reads);
-  state.counters["us_per_read"] = result;
-  if (g_raw_us > 0 && &result != &g_raw_us) state.counters["x_raw"] = result / g_raw_us;
+// The thread's CPU time, system time included: the share of the machine that other work takes
+// meanwhile stays out of it.
+double cpu_seconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void BM_RawLimit(benchmark::State& state) {
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The three ways of reading every jot's content, one pass each per round, in turn, so that they
+// see the same machine; the figure of each is its median pass in microseconds per read.
+void BM_ContentReads(benchmark::State& state) {
   const Fixture& fixture = Fixture::get();
   const int deposits = fixture.vault().blobs().objects().deposits_fd();
   std::vector<std::string> names;
@@ -171,38 +169,46 @@ void BM_RawLimit(benchmark::State& state) {
   }
   std::string meta;
   std::string bytes;
-  run_reads(
-      state, names.size(), [&](std::size_t i) { return raw_read(deposits, names[i], meta, bytes); },
-      g_raw_us);
+  const auto raw = [&](std::size_t i) { return raw_read(deposits, names[i], meta, bytes); };
+  const auto entry = [&](std::size_t i) {
+    auto content = kiv::entry_content(fixture.model(), fixture.entries()[i]);
+    benchmark::DoNotOptimize(content);
+    return content.has_value();
+  };
+  const auto arbor = [&](std::size_t i) {
+    auto content = fixture.arbor().content(fixture.jots()[i]);
+    benchmark::DoNotOptimize(content);
+    return content.has_value();
+  };
+  const std::size_t count = names.size();
+  std::vector<double> raw_passes;
+  std::vector<double> entry_passes;
+  std::vector<double> arbor_passes;
+  const auto pass = [&](auto read, std::vector<double>& passes) {
+    const double start = cpu_seconds();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!read(i)) return false;
+    }
+    passes.push_back((cpu_seconds() - start) * 1e6 / static_cast<double>(count));
+    return true;
+  };
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!pass(raw, raw_passes) || !pass(entry, entry_passes) || !pass(arbor, arbor_passes)) {
+      return state.SkipWithError("a read failed");
+    }
+    state.SetIterationTime(seconds_since(start));
+  }
+  g_raw_us = median(raw_passes);
+  g_entry_us = median(entry_passes);
+  g_arbor_us = median(arbor_passes);
+  state.counters["raw_us"] = g_raw_us;
+  state.counters["entry_content_us"] = g_entry_us;
+  state.counters["arbor_content_us"] = g_arbor_us;
+  state.counters["x_raw"] = g_arbor_us / g_raw_us;
 }
 
-void BM_EntryContent(benchmark::State& state) {
-  const Fixture& fixture = Fixture::get();
-  run_reads(
-      state, fixture.entries().size(),
-      [&](std::size_t i) {
-        auto content = kiv::entry_content(fixture.model(), fixture.entries()[i]);
-        benchmark::DoNotOptimize(content);
-        return content.has_value();
-      },
-      g_entry_us);
-}
-
-void BM_ArborContent(benchmark::State& state) {
-  const Fixture& fixture = Fixture::get();
-  run_reads(
-      state, fixture.jots().size(),
-      [&](std::size_t i) {
-        auto content = fixture.arbor().content(fixture.jots()[i]);
-        benchmark::DoNotOptimize(content);
-        return content.has_value();
-      },
-      g_arbor_us);
-}
-
-BENCHMARK(BM_RawLimit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_EntryContent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ArborContent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ContentReads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
