@@ -48,17 +48,23 @@ std::expected<std::string, DepositError> read_deposit(const ObjectStore& store,
     return relative.data();
   };
 
-  auto text = read_regular_file_at(store.deposits_fd(), file("/meta"), kMaxMetaBytes + 1);
-  if (!text) {
-    if (text.error().code == ENOENT) return std::unexpected(DepositError::not_found());
-    return std::unexpected(DepositError::io(std::move(text.error())));
+  std::array<char, kMaxMetaBytes + 1> meta_buffer;
+  const auto read = read_regular_file_at(store.deposits_fd(), file("/meta"), meta_buffer);
+  if (!read) {
+    if (read.error().code == ENOENT) return std::unexpected(DepositError::not_found());
+    return std::unexpected(DepositError::io(std::move(read.error())));
   }
-  const bool overlong = text->size() > kMaxMetaBytes;
-  if (overlong ? !is_valid_utf8_prefix(*text) : !platform::unicode::is_valid_utf8(*text)) {
-    return std::unexpected(DepositError::io(OsError{0, "meta file is not valid UTF-8"}));
+  const std::string_view text(meta_buffer.data(), *read);
+  const bool overlong = text.size() > kMaxMetaBytes;
+  // A meta text that parses is ASCII, so valid UTF-8: the check decides only between the two
+  // errors of one that does not.
+  const auto meta = overlong ? std::nullopt : parse_deposit_meta(text);
+  if (!meta) {
+    if (overlong ? !is_valid_utf8_prefix(text) : !platform::unicode::is_valid_utf8(text)) {
+      return std::unexpected(DepositError::io(OsError{0, "meta file is not valid UTF-8"}));
+    }
+    return std::unexpected(DepositError::malformed_meta());
   }
-  const auto meta = overlong ? std::nullopt : parse_deposit_meta(*text);
-  if (!meta) return std::unexpected(DepositError::malformed_meta());
 
   // One byte beyond the recorded size is enough to tell a longer file.
   auto bytes = read_regular_file_at(store.deposits_fd(), file("/bytes"), meta->size + 1);

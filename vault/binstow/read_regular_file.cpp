@@ -58,15 +58,18 @@ std::expected<std::string, OsError> read_regular_file(const std::filesystem::pat
   return read_regular_file_at(AT_FDCWD, path.c_str(), limit);
 }
 
-std::expected<std::string, OsError> read_regular_file_at(int directory_fd, const char* relative,
-                                                         std::size_t limit) {
+namespace {
+
+// Opens `relative` and checks that it is a regular file, giving its recorded length.
+std::expected<std::size_t, OsError> open_regular(int directory_fd, const char* relative,
+                                                 FileDescriptor& file) {
   // A file that is not a link opens at once, which spares the walk of a status call on every
   // read of the store: only a device node placed in the store itself (which takes privilege to
   // make) is opened before it is refused, and then without blocking and without becoming the
   // controlling terminal. A link, and any failure to open, takes the careful way, whose errors
   // are then the answer. The open file is checked again in any case, in case the path was
   // replaced in between.
-  FileDescriptor file(::openat(directory_fd, relative, kOpenFlags | O_NOFOLLOW));
+  file.reset(::openat(directory_fd, relative, kOpenFlags | O_NOFOLLOW));
   if (file.get() < 0) {
     if (auto opened = open_after_status(directory_fd, relative, file); !opened) {
       return std::unexpected(std::move(opened.error()));
@@ -75,32 +78,65 @@ std::expected<std::string, OsError> read_regular_file_at(int directory_fd, const
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return std::unexpected(OsError::from_errno(errno));
   if (!S_ISREG(status.st_mode)) return not_regular();
+  return static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+}
+
+// One read into data[filled, end). False at the end of the file, an error on failure.
+std::expected<bool, OsError> read_some(int fd, char* data, std::size_t& filled, std::size_t end,
+                                       std::size_t recorded) {
+  for (;;) {
+    const std::size_t wanted = end - filled;
+    const ssize_t count = ::read(fd, data + filled, wanted);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(OsError::from_errno(errno));
+    }
+    if (count == 0) return false;
+    filled += static_cast<std::size_t>(count);
+    // A short read that reaches the recorded length is the end of a regular file: no further
+    // read is needed to learn it. Any other short read goes round again to make sure.
+    return !(static_cast<std::size_t>(count) < wanted && filled == recorded);
+  }
+}
+
+}  // namespace
+
+std::expected<std::string, OsError> read_regular_file_at(int directory_fd, const char* relative,
+                                                         std::size_t limit) {
+  FileDescriptor file(-1);
+  const auto recorded = open_regular(directory_fd, relative, file);
+  if (!recorded) return std::unexpected(std::move(recorded.error()));
 
   // The recorded length sizes the buffer; the file may still grow or shrink meanwhile.
-  const auto recorded = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
   std::string buffer;
   // Left uninitialised: the bytes are read over at once and the buffer cut to what was read.
-  buffer.resize_and_overwrite(std::min(limit, recorded + 1),
+  buffer.resize_and_overwrite(std::min(limit, *recorded + 1),
                               [](char*, std::size_t size) { return size; });
   std::size_t filled = 0;
   while (filled < limit) {
     if (filled == buffer.size()) {
       buffer.resize(std::min(limit, std::max(kMinChunk, buffer.size() * 2)));
     }
-    const std::size_t wanted = buffer.size() - filled;
-    const ssize_t count = ::read(file.get(), buffer.data() + filled, wanted);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(OsError::from_errno(errno));
-    }
-    if (count == 0) break;
-    filled += static_cast<std::size_t>(count);
-    // A short read that reaches the recorded length is the end of a regular file: no further
-    // read is needed to learn it. Any other short read goes round again to make sure.
-    if (static_cast<std::size_t>(count) < wanted && filled == recorded) break;
+    auto more = read_some(file.get(), buffer.data(), filled, buffer.size(), *recorded);
+    if (!more) return std::unexpected(std::move(more.error()));
+    if (!*more) break;
   }
   buffer.resize(filled);
   return buffer;
+}
+
+std::expected<std::size_t, OsError> read_regular_file_at(int directory_fd, const char* relative,
+                                                         std::span<char> buffer) {
+  FileDescriptor file(-1);
+  const auto recorded = open_regular(directory_fd, relative, file);
+  if (!recorded) return std::unexpected(std::move(recorded.error()));
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    auto more = read_some(file.get(), buffer.data(), filled, buffer.size(), *recorded);
+    if (!more) return std::unexpected(std::move(more.error()));
+    if (!*more) break;
+  }
+  return filled;
 }
 
 }  // namespace vault::binstow

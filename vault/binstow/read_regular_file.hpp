@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "vault/binstow/os_error.hpp"
@@ -22,5 +23,10 @@ std::expected<std::string, OsError> read_regular_file(const std::filesystem::pat
 // which spares the kernel the walk from the root on every read of the store.
 std::expected<std::string, OsError> read_regular_file_at(int directory_fd, const char* relative,
                                                          std::size_t limit);
+
+// The same into `buffer`, whose size is the limit, sparing the allocation for a small file:
+// the number of bytes read.
+std::expected<std::size_t, OsError> read_regular_file_at(int directory_fd, const char* relative,
+                                                         std::span<char> buffer);
 
 }  // namespace vault::binstow
