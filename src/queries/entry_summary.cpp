@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unicode/properties.hpp"
+#include "platform/unicode/utf8.hpp"
 #include "src/facts/model_lookups.hpp"
 #include "src/queries/html_to_text.hpp"
 #include "src/queries/lossy_text.hpp"
@@ -36,25 +38,64 @@ std::string kept_words(std::string_view line) {
   return joined;
 }
 
+// Whether trim_text would leave nothing: the first character that is not white space decides.
+bool blank(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto decoded = platform::unicode::decode_code_point(text, pos);
+    if (!platform::unicode::is_white_space(decoded.code_point)) return false;
+    pos += decoded.length;
+  }
+  return true;
+}
+
+// The lines of split_lines one at a time from a byte position: a summary is most often found in
+// the first lines, so the rest of a long text is never cut up.
+class LineCursor {
+ public:
+  LineCursor(std::string_view text, std::size_t start) : text_(text), start_(start) {}
+  bool done() const { return start_ >= text_.size(); }
+  std::size_t position() const { return start_; }
+  // The next line; only when not done.
+  std::string_view next() {
+    const std::size_t newline = text_.find('\n', start_);
+    if (newline == std::string_view::npos) {
+      const std::string_view line = text_.substr(start_);
+      start_ = text_.size();
+      return line;
+    }
+    std::size_t end = newline;
+    if (end > start_ && text_[end - 1] == '\r') --end;
+    const std::string_view line = text_.substr(start_, end - start_);
+    start_ = newline + 1;
+    return line;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t start_;
+};
+
+// Where the body starts: after a front matter between two "---" lines, else at the top.
+std::size_t body_start(std::string_view text) {
+  LineCursor lines(text, 0);
+  if (lines.done() || trim_text(lines.next()) != "---") return 0;
+  while (!lines.done()) {
+    if (trim_text(lines.next()) == "---") return lines.position();
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string summarise_text(std::string_view text) {
-  const std::vector<std::string_view> lines = split_lines(text);
-  std::size_t first = 0;
-  if (lines.size() > 1 && trim_text(lines[0]) == "---") {
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-      if (trim_text(lines[i]) == "---") {
-        first = i + 1;
-        break;
-      }
-    }
+  const std::size_t first = body_start(text);
+  for (LineCursor lines(text, first); !lines.done();) {
+    const std::string joined = kept_words(lines.next());
+    if (!blank(joined)) return truncate_summary(joined);
   }
-  for (std::size_t i = first; i < lines.size(); ++i) {
-    const std::string joined = kept_words(lines[i]);
-    if (!trim_text(joined).empty()) return truncate_summary(joined);
-  }
-  for (std::size_t i = first; i < lines.size(); ++i) {
-    if (!trim_text(lines[i]).empty()) return truncate_summary(lines[i]);
+  for (LineCursor lines(text, first); !lines.done();) {
+    const std::string_view line = lines.next();
+    if (!blank(line)) return truncate_summary(line);
   }
   return {};
 }
