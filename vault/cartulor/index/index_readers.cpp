@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "vault/cartulor/index/fact_from_row.hpp"
@@ -92,28 +94,45 @@ std::expected<std::vector<Fact>, VaultError> latest_facts_by_join(Connection& db
 
 // Every row of `kind` in seq order, through idx_facts_kind; none when an entry id or a body is
 // not text.
-std::expected<std::optional<std::vector<FactRow>>, VaultError> text_rows_of_kind(
-    Connection& db, std::string_view kind) {
+std::expected<std::optional<FactRowsByKind>, VaultError> text_rows_of_kind(Connection& db,
+                                                                          std::string_view kind) {
   auto statement = prepared(db,
                             "SELECT entry_id, body FROM facts\n"
                             "         WHERE kind = ?1 ORDER BY seq",
                             {kind});
   if (!statement) return std::unexpected(std::move(statement.error()));
-  std::vector<FactRow> rows;
+  FactRowsByKind rows(1);
   for (;;) {
     auto row = from_sqlite(statement->step());
     if (!row) return std::unexpected(std::move(row.error()));
-    if (!*row) return std::optional<std::vector<FactRow>>{std::move(rows)};
+    if (!*row) return std::optional<FactRowsByKind>{std::move(rows)};
     if (statement->column_type(0) != platform::sqlite::ColumnType::Text ||
         statement->column_type(1) != platform::sqlite::ColumnType::Text) {
-      return std::optional<std::vector<FactRow>>{};
+      return std::optional<FactRowsByKind>{};
     }
-    rows.push_back(
-        {std::string(statement->column_text(0)), std::string(statement->column_text(1)), 0});
+    rows.add(0, statement->column_text(0), statement->column_text(1), 0);
   }
 }
 
 }  // namespace
+
+std::string_view RowTexts::keep(std::string_view text) {
+  // Blocks of 256 KiB: few enough to cost nothing, small enough to waste little at a block's
+  // end. A longer text gets a block of its own size.
+  constexpr std::size_t kBlockSize = std::size_t{256} << 10;
+  if (text.empty()) return {};
+  if (text.size() > left_) {
+    const std::size_t size = std::max(kBlockSize, text.size());
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    next_ = blocks_.back().get();
+    left_ = size;
+  }
+  char* kept = next_;
+  std::memcpy(kept, text.data(), text.size());
+  next_ += text.size();
+  left_ -= text.size();
+  return {kept, text.size()};
+}
 
 std::expected<bool, VaultError> index_entry_exists(Connection& db, std::string_view entry_id) {
   auto statement = prepared(db, "SELECT 1 FROM entries WHERE id = ?1", {entry_id});
@@ -152,12 +171,12 @@ std::expected<std::vector<Fact>, VaultError> index_latest_facts_of_kind(Connecti
   if (!read) return std::unexpected(std::move(read.error()));
   // A column of another class fails the read; the join's order decides which row reports it.
   if (!*read) return latest_facts_by_join(db, kind);
-  return latest_facts_from_rows(kind, std::move(**read));
+  return latest_facts_from_rows(kind, std::move((**read)[0]));
 }
 
-std::expected<std::optional<std::vector<std::vector<FactRow>>>, VaultError>
-index_fact_rows_of_kinds(Connection& db, std::span<const std::string_view> kinds) {
-  using Grouped = std::vector<std::vector<FactRow>>;
+std::expected<std::optional<FactRowsByKind>, VaultError> index_fact_rows_of_kinds(
+    Connection& db, std::span<const std::string_view> kinds) {
+  using Grouped = FactRowsByKind;
   using platform::sqlite::ColumnType;
   // One scan of the table in seq order reads each row where it lies; going through
   // idx_facts_kind kind by kind costs a lookup in the table for every row.
@@ -181,9 +200,8 @@ index_fact_rows_of_kinds(Connection& db, std::span<const std::string_view> kinds
         statement->column_type(3) != ColumnType::Integer) {
       return std::optional<Grouped>{};
     }
-    grouped[static_cast<std::size_t>(wanted - kinds.begin())].push_back(
-        {std::string(statement->column_text(0)), std::string(statement->column_text(2)),
-         statement->column_int64(3)});
+    grouped.add(static_cast<std::size_t>(wanted - kinds.begin()), statement->column_text(0),
+                statement->column_text(2), statement->column_int64(3));
   }
 }
 
