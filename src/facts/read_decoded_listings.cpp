@@ -117,28 +117,30 @@ std::expected<void, AppError> each_latest(const std::vector<FactRow>& rows, Visi
   return {};
 }
 
-// One row's body: the record when it decodes, none when it does not, or the error that the
+// One row's body decoded into `record`, which starts out value-initialized: true when it
+// decodes, false when it does not (the record is then to be dropped), or the error that the
 // listing would have reported for the row.
 template <typename Record>
-std::expected<std::optional<Record>, AppError> decode_row(std::string_view kind,
-                                                          const FactRow& row) {
+std::expected<bool, AppError> decode_row(std::string_view kind, const FactRow& row,
+                                         Record& record) {
   if (body_text::check_body_text(row.body)) {
-    Record record{};
     body_text::BodyText text(row.body);
     switch (body_text::decode_object(text, record)) {
       case body_text::Outcome::Decoded:
-        return std::optional<Record>(std::move(record));
+        return true;
       case body_text::Outcome::Refused:
-        return std::optional<Record>();
+        return false;
       case body_text::Outcome::Generic:
         break;
     }
   }
   auto fact = vault::cartulor::fact_from_row(row.entry_id, kind, row.body);
   if (!fact) return vault_failure(std::move(fact.error()));
-  auto record = decode_body<Record>(fact->body);
-  if (!record) return std::optional<Record>();
-  return std::optional<Record>(std::move(*record));
+  auto decoded = decode_body<Record>(fact->body);
+  if (!decoded) return false;
+  // Whatever the direct read left in the record is replaced whole.
+  record = std::move(*decoded);
+  return true;
 }
 
 // The error the listing would report for a row whose record nobody reads, or nothing.
@@ -155,9 +157,12 @@ std::expected<void, AppError> decode_latest(std::string_view kind, std::vector<F
   into.reserve(rows.size());
   auto done = each_latest(
       rows, [&](const EntryId& entry, const FactRow& row) -> std::expected<void, AppError> {
-        auto record = decode_row<Record>(kind, row);
-        if (!record) return std::unexpected(std::move(record.error()));
-        if (*record) into.push_back({entry, std::move(**record)});
+        // Decoded in place: a record is large, and moving it through the layers costs.
+        auto& decoded = into.emplace_back();
+        decoded.entry = entry;
+        auto kept = decode_row(kind, row, decoded.record);
+        if (!kept || !*kept) into.pop_back();
+        if (!kept) return std::unexpected(std::move(kept.error()));
         return {};
       });
   std::vector<FactRow>().swap(rows);
@@ -264,9 +269,12 @@ std::expected<std::optional<DecodedListings>, AppError> read_decoded_listings(
     for (const FactRow& row : extraction_rows) {
       auto entry = vault::cartulor::parse_entry_id(row.entry_id);
       if (!entry) return vault_failure(std::move(entry.error()));
-      auto body = decode_row<ExtractionBody>("kiv/extraction", row);
-      if (!body) return std::unexpected(std::move(body.error()));
-      if (*body) listings.extractions.push_back({std::move(**body), *entry, row.state_ns});
+      auto& record = listings.extractions.emplace_back();
+      record.entry = *entry;
+      record.state_ns = row.state_ns;
+      auto kept = decode_row("kiv/extraction", row, record.body);
+      if (!kept || !*kept) listings.extractions.pop_back();
+      if (!kept) return std::unexpected(std::move(kept.error()));
     }
     return {};
   });
