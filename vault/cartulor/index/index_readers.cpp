@@ -116,7 +116,8 @@ std::expected<std::optional<FactRowsByKind>, VaultError> text_rows_of_kind(Conne
 
 // The entries with a content blob and a path, as one join; kept for entry ids that are not
 // text, where its order decides which row reports its class.
-std::expected<std::vector<ContentRow>, VaultError> entries_with_content_by_join(Connection& db) {
+std::expected<std::vector<ContentRowView>, VaultError> entries_with_content_by_join(
+    Connection& db, RowTexts& texts) {
   auto statement = prepared(db,
                             "SELECT DISTINCT b.entry_id, b.blob_hash\n"
                             "         FROM entry_current_blob b\n"
@@ -125,13 +126,13 @@ std::expected<std::vector<ContentRow>, VaultError> entries_with_content_by_join(
                             "         ORDER BY b.entry_id",
                             {});
   if (!statement) return std::unexpected(std::move(statement.error()));
-  std::vector<ContentRow> rows;
+  std::vector<ContentRowView> rows;
   auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
     auto entry = text_column(row, 0, "entry_current_blob.entry_id");
     if (!entry) return std::unexpected(std::move(entry.error()));
     auto hash = text_column(row, 1, "entry_current_blob.blob_hash");
     if (!hash) return std::unexpected(std::move(hash.error()));
-    rows.push_back({std::string(*entry), std::string(*hash)});
+    rows.push_back({texts.keep(*entry), texts.keep(*hash)});
     return {};
   });
   if (!done) return std::unexpected(std::move(done.error()));
@@ -187,6 +188,19 @@ std::expected<bool, VaultError> index_entry_exists(Connection& db, std::string_v
 }
 
 std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(Connection& db) {
+  RowTexts texts;
+  auto viewed = index_entries_with_content(db, texts);
+  if (!viewed) return std::unexpected(std::move(viewed.error()));
+  std::vector<ContentRow> rows;
+  rows.reserve(viewed->size());
+  for (const ContentRowView& row : *viewed) {
+    rows.push_back({std::string(row.entry_id), std::string(row.blob_hash)});
+  }
+  return rows;
+}
+
+std::expected<std::vector<ContentRowView>, VaultError> index_entries_with_content(
+    Connection& db, RowTexts& texts) {
   using platform::sqlite::ColumnType;
   // What the join below gives, without its cost: it walks entry_current_blob through the index of
   // its primary key, looking every row up in the table, and probes the index of paths once per
@@ -198,7 +212,6 @@ std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(Co
   // The join's order is by entry id, which for texts is byte order; entry ids are the table's
   // primary key, so no two rows tie, and DISTINCT changes nothing. A row whose entry id is not
   // text sends the read to the join, whose order decides which row reports what.
-  RowTexts texts;
   std::vector<std::string_view> path_entries;
   {
     auto statement = prepared(db, "SELECT entry_id FROM paths ORDER BY entry_id", {});
@@ -240,10 +253,11 @@ std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(Co
                        hash_class});
     }
   }
-  if (by_join) return entries_with_content_by_join(db);
+  if (by_join) return entries_with_content_by_join(db, texts);
   std::sort(found.begin(), found.end(),
             [](const Found& a, const Found& b) { return a.entry < b.entry; });
-  std::vector<ContentRow> rows;
+  std::vector<ContentRowView> rows;
+  rows.reserve(found.size());
   auto path = path_entries.begin();
   for (const Found& entry : found) {
     while (path != path_entries.end() && *path < entry.entry) ++path;
@@ -251,7 +265,7 @@ std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(Co
     if (entry.hash_class != ColumnType::Text) {
       return std::unexpected(wrong_class("entry_current_blob.blob_hash", entry.hash_class, "text"));
     }
-    rows.push_back({std::string(entry.entry), std::string(entry.hash)});
+    rows.push_back({entry.entry, entry.hash});
   }
   return rows;
 }

@@ -33,6 +33,19 @@ struct PathEntry {
   bool operator==(const PathEntry&) const = default;
 };
 
+// Texts copied out of a statement's rows into a few large blocks, instead of one or two
+// allocations per row (and as many releases) and rows spread over the heap. Views of the kept
+// texts hold while the store lives, moves included.
+class RowTexts {
+ public:
+  std::string_view keep(std::string_view text);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
 // An entry with a content blob, as stored (both texts unchecked).
 struct ContentRow {
   std::string entry_id;
@@ -47,19 +60,6 @@ struct FactRow {
   std::string_view entry_id;
   std::string_view body;
   std::int64_t state_ns = 0;
-};
-
-// Texts copied out of a statement's rows into a few large blocks, instead of one or two
-// allocations per row (and as many releases) and rows spread over the heap. Views of the kept
-// texts hold while the store lives, moves included.
-class RowTexts {
- public:
-  std::string_view keep(std::string_view text);
-
- private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* next_ = nullptr;
-  std::size_t left_ = 0;
 };
 
 // The rows of each of some kinds (at their positions), with the texts they view.
@@ -89,6 +89,13 @@ std::expected<bool, VaultError> index_entry_exists(platform::sqlite::Connection&
 // The entries that have a content blob and at least one path, each once, by entry id text.
 std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(
     platform::sqlite::Connection& db);
+// The same rows with their texts kept in `texts`, which the views need alive.
+struct ContentRowView {
+  std::string_view entry_id;
+  std::string_view blob_hash;
+};
+std::expected<std::vector<ContentRowView>, VaultError> index_entries_with_content(
+    platform::sqlite::Connection& db, RowTexts& texts);
 
 // For each entry, its fact of `kind` indexed last; by entry id text.
 std::expected<std::vector<Fact>, VaultError> index_latest_facts_of_kind(
