@@ -177,9 +177,10 @@ std::expected<std::optional<std::string>, AppError> string_member(std::string_vi
   if (body_text::check_body_text(row.body)) {
     body_text::BodyText text(row.body);
     std::optional<std::string> found;
-    std::string name;
+    std::string buffer;
+    std::string_view name;
     text.enter();
-    while (text.next_key(name)) {
+    while (text.next_key(buffer, name)) {
       if (name == key) {
         found.reset();
         if (text.peek() == '"') {
