@@ -4,7 +4,8 @@
 //
 // The vault (about 720,000 deposits, some 7 GB on ext4) is written once per run into a temporary
 // directory, opened once so that index.db is built, and removed at exit; writing, indexing and
-// removing it take minutes, the measured part well under one. --jots=N sets its size.
+// removing it take minutes, the measured part well under one. --jots=N sets its size;
+// --vault=DIR measures an existing vault with an up-to-date index.db instead, which is only read.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -35,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::size_t g_jots = 100'000;
+std::string g_vault;  // an existing vault, when given
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -50,6 +52,7 @@ class Fixture {
   Fixture& operator=(const Fixture&) = delete;
   ~Fixture() {
     vault_.reset();
+    if (!owned_) return;
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
@@ -57,9 +60,17 @@ class Fixture {
   const vault::cartulor::Vault& vault() const { return *vault_; }
   const fs::path& index_path() const { return index_path_; }
   const mkvault::SyntheticSummary& summary() const { return summary_; }
+  bool owned() const { return owned_; }
 
  private:
   Fixture() {
+    if (!g_vault.empty()) {
+      root_ = g_vault;
+      index_path_ = root_ / "index.db";
+      open();
+      return;
+    }
+    owned_ = true;
     std::string pattern = (fs::temp_directory_path() / "kiv-model-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
@@ -72,17 +83,23 @@ class Fixture {
     std::cerr << "synthetic vault: " << g_jots << " jots, " << summary_.states << " states, "
               << summary_.facts << " facts, written in " << seconds_since(start) << " s\n";
 
-    start = std::chrono::steady_clock::now();
+    open();
+  }
+
+  void open() {
+    const auto start = std::chrono::steady_clock::now();
     auto opened = vault::cartulor::open_vault(root_);
     if (!opened) throw std::runtime_error("cannot open the vault: " + opened.error().message());
     vault_.emplace(std::move(*opened));
-    std::cerr << "index.db built in " << seconds_since(start) << " s\n";
+    std::cerr << "vault opened (index.db brought up to date) in " << seconds_since(start)
+              << " s\n";
   }
 
   fs::path root_;
   fs::path index_path_;
   mkvault::SyntheticSummary summary_;
   std::optional<vault::cartulor::Vault> vault_;
+  bool owned_ = false;
 };
 
 // The fact listings of the model build, in its order: the newest fact per entry of most kinds,
@@ -144,6 +161,7 @@ std::optional<std::size_t> read_and_parse(platform::sqlite::Connection& db,
 
 double g_floor_seconds = 0;
 double g_load_seconds = 0;
+double g_release_seconds = 0;
 
 void BM_ReadAndParseFactRows(benchmark::State& state) {
   const Fixture& fixture = Fixture::get();
@@ -191,23 +209,34 @@ std::optional<std::string> check_model(const kiv::Model& model,
 void BM_LoadModel(benchmark::State& state) {
   const Fixture& fixture = Fixture::get();
   double total = 0;
-  bool checked = false;
+  double released = 0;
+  bool checked = !fixture.owned();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto model = kiv::load_model(fixture.vault(), kiv::LoadOptions{});
-    // The model is released after the measured time, like the floor's values.
+    // The model is released after the measured time, like the floor's values; its release is
+    // timed by itself.
     const double elapsed = seconds_since(start);
     if (!model) return state.SkipWithError(model.error().message().c_str());
+    const auto release = [&] {
+      std::optional<kiv::Model> held(std::move(*model));
+      const auto release_start = std::chrono::steady_clock::now();
+      held.reset();
+      released += seconds_since(release_start);
+    };
     if (!checked) {
       if (const auto wrong = check_model(*model, fixture.summary())) {
         return state.SkipWithError(wrong->c_str());
       }
       checked = true;
     }
+    release();
     state.SetIterationTime(elapsed);
     total += elapsed;
   }
   g_load_seconds = total / static_cast<double>(state.iterations());
+  g_release_seconds = released / static_cast<double>(state.iterations());
+  state.counters["release_ms"] = g_release_seconds * 1000;
   if (g_floor_seconds > 0) state.counters["x_floor"] = g_load_seconds / g_floor_seconds;
 }
 
@@ -223,6 +252,8 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--jots=")) {
       g_jots = std::stoul(std::string(arg.substr(7)));
+    } else if (arg.starts_with("--vault=")) {
+      g_vault = std::string(arg.substr(8));
     } else {
       argv[kept++] = argv[i];
     }
@@ -235,7 +266,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (g_floor_seconds > 0 && g_load_seconds > 0) {
     std::cout << std::fixed << std::setprecision(1) << "load_model: " << g_load_seconds * 1000
-              << " ms; facts rows read and parsed: " << g_floor_seconds * 1000
+              << " ms (release " << g_release_seconds * 1000 << " ms); facts rows read and parsed: " << g_floor_seconds * 1000
               << " ms; ratio: " << std::setprecision(2) << g_load_seconds / g_floor_seconds
               << " (aim: within 2)" << std::endl;
   }

@@ -203,7 +203,7 @@ bool check_body_text(std::string_view text) noexcept {
   return Checker(text).run();
 }
 
-bool BodyText::next_key(std::string& key) {
+bool BodyText::next_key(std::string& buffer, std::string_view& key) {
   skip_space();
   if (*p_ == ',') {
     ++p_;
@@ -213,8 +213,16 @@ bool BodyText::next_key(std::string& key) {
     ++p_;
     return false;
   }
-  key.clear();
-  read_string(key);
+  const char* start = p_ + 1;
+  const char* stop = scan_plain(start, end_);
+  if (*stop == '"') {
+    key = std::string_view(start, static_cast<std::size_t>(stop - start));
+    p_ = stop + 1;
+  } else {
+    buffer.clear();
+    read_string(buffer);
+    key = buffer;
+  }
   skip_space();
   ++p_;  // ':'
   skip_space();
@@ -243,7 +251,7 @@ void BodyText::read_string(std::string& out) {
     p_ = scan_plain(p_, end_);
     const char c = *p_;
     if (c == '"') {
-      out.append(run, p_);
+      out.append(run, static_cast<std::size_t>(p_ - run));
       ++p_;
       return;
     }
@@ -251,7 +259,7 @@ void BodyText::read_string(std::string& out) {
       ++p_;
       continue;
     }
-    out.append(run, p_);
+    out.append(run, static_cast<std::size_t>(p_ - run));
     ++p_;
     switch (*p_++) {
       case 'b':

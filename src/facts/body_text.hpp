@@ -45,9 +45,10 @@ class BodyText {
   const char* position() const noexcept { return p_; }
 
   // At '{': enters the object. Then `next_key` gives each member's key in turn and leaves the
-  // cursor at its value; false at the closing '}', which it consumes.
+  // cursor at its value; false at the closing '}', which it consumes. The key is viewed in the
+  // text when it has no escapes, else decoded into `buffer`; it holds until the next call.
   void enter() noexcept { ++p_; }
-  bool next_key(std::string& key);
+  bool next_key(std::string& buffer, std::string_view& key);
   // At '[': as for objects; `next_item` is false at the closing ']', which it consumes.
   bool next_item() noexcept;
 

@@ -1,37 +1,53 @@
 #include "src/facts/build_lookup_tables.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kiv {
 
 ModelLookupTables build_lookup_tables(const Model& model) {
   ModelLookupTables tables;
 
-  for (const auto& [entry, attachment] : model.attachments) {
-    if (!attachment.detached) tables.attachments_by_jot[attachment.jot].push_back(entry);
-  }
-  // Equal file names fall back to entry order, so that a listing does not depend on the hash map.
-  for (auto& [jot, entries] : tables.attachments_by_jot) {
-    std::sort(entries.begin(), entries.end(), [&](const EntryId& a, const EntryId& b) {
-      const std::string& name_a = model.attachments.at(a).filename;
-      const std::string& name_b = model.attachments.at(b).filename;
-      if (name_a != name_b) return name_a < name_b;
-      return a < b;
+  // Each list is sorted once over all entries, with its key beside each entry rather than looked
+  // up at every comparison, and then dealt out in that order.
+  {
+    struct Keyed {
+      const std::string* jot;
+      const std::string* filename;
+      EntryId entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(model.attachments.size());
+    for (const auto& [entry, attachment] : model.attachments) {
+      if (!attachment.detached) keyed.push_back({&attachment.jot, &attachment.filename, entry});
+    }
+    // Equal file names fall back to entry order, so that a listing does not depend on the hash
+    // map.
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      if (*a.filename != *b.filename) return *a.filename < *b.filename;
+      return a.entry < b.entry;
     });
+    for (const Keyed& item : keyed) tables.attachments_by_jot[*item.jot].push_back(item.entry);
   }
 
-  for (const auto& [entry, ident] : model.idents) {
-    if (model.entries_with_path.contains(entry)) {
-      tables.jots_by_profile[ident.profile].push_back(entry);
+  {
+    struct Keyed {
+      const std::string* profile;
+      std::int64_t id;
+      EntryId entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(model.idents.size());
+    for (const auto& [entry, ident] : model.idents) {
+      if (model.entries_with_path.contains(entry)) keyed.push_back({&ident.profile, ident.id, entry});
     }
-  }
-  for (auto& [profile, entries] : tables.jots_by_profile) {
-    std::sort(entries.begin(), entries.end(), [&](const EntryId& a, const EntryId& b) {
-      const std::int64_t id_a = model.idents.at(a).id;
-      const std::int64_t id_b = model.idents.at(b).id;
-      if (id_a != id_b) return id_a < id_b;
-      return a < b;
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      if (a.id != b.id) return a.id < b.id;
+      return a.entry < b.entry;
     });
+    for (const Keyed& item : keyed) tables.jots_by_profile[*item.profile].push_back(item.entry);
   }
 
   for (std::size_t position = 0; position < model.extractions.size(); ++position) {

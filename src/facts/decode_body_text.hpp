@@ -250,13 +250,14 @@ Outcome decode_object(BodyText& text, Record& record) {
   static_assert(decode_detail::keys_are_distinct<Record>(), "two fields of one record share a key");
   std::array<bool, detail::field_count<Record>> seen{};
   bool refused = false;
-  std::string key;
+  std::string buffer;
+  std::string_view key;
   text.enter();
   if constexpr (EmbedsAnnotation<Record>) {
     auto& annotation = detail::annotation_of(record);
     using Annotation = std::remove_cvref_t<decltype(annotation)>;
     std::array<bool, detail::field_count<Annotation>> annotation_seen{};
-    while (text.next_key(key)) {
+    while (text.next_key(buffer, key)) {
       bool matched = false;
       Outcome outcome = detail::read_member(text, key, record, seen, refused, matched);
       if (!matched) {
@@ -271,7 +272,7 @@ Outcome decode_object(BodyText& text, Record& record) {
       return Outcome::Refused;
     }
   } else {
-    while (text.next_key(key)) {
+    while (text.next_key(buffer, key)) {
       bool matched = false;
       const Outcome outcome = detail::read_member(text, key, record, seen, refused, matched);
       if (!matched) text.skip_value();

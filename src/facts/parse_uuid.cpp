@@ -1,5 +1,6 @@
 #include "src/facts/parse_uuid.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -7,27 +8,37 @@ namespace kiv {
 
 namespace {
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each hexadecimal digit of either case, and -1 for every other byte.
+constexpr std::array<std::int8_t, 256> kHexValue = [] {
+  std::array<std::int8_t, 256> table{};
+  table.fill(-1);
+  for (int c = 0; c < 10; ++c) {
+    table[static_cast<std::size_t>('0' + c)] = static_cast<std::int8_t>(c);
+  }
+  for (int c = 0; c < 6; ++c) {
+    table[static_cast<std::size_t>('a' + c)] = static_cast<std::int8_t>(10 + c);
+    table[static_cast<std::size_t>('A' + c)] = static_cast<std::int8_t>(10 + c);
+  }
+  return table;
+}();
 
 std::optional<vault::cartulor::EntryId> parse_digits(std::string_view text, bool hyphenated) {
   vault::cartulor::EntryId id;
-  std::size_t nibble = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    if (hyphenated && (pos == 8 || pos == 13 || pos == 18 || pos == 23)) {
+  std::size_t pos = 0;
+  int invalid = 0;
+  for (std::size_t i = 0; i < id.bytes.size(); ++i) {
+    if (hyphenated && (i == 4 || i == 6 || i == 8 || i == 10)) {
       if (text[pos] != '-') return std::nullopt;
-      continue;
+      ++pos;
     }
-    const int digit = hex_digit(text[pos]);
-    if (digit < 0) return std::nullopt;
-    auto& byte = id.bytes[nibble / 2];
-    byte = static_cast<std::uint8_t>(nibble % 2 == 0 ? digit << 4 : byte | digit);
-    ++nibble;
+    const int high = kHexValue[static_cast<unsigned char>(text[pos])];
+    const int low = kHexValue[static_cast<unsigned char>(text[pos + 1])];
+    invalid |= high | low;
+    id.bytes[i] = static_cast<std::uint8_t>((high & 15) << 4 | (low & 15));
+    pos += 2;
   }
+  // A -1 sets the sign bit; digits never do.
+  if (invalid < 0) return std::nullopt;
   return id;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,14 +28,18 @@ constexpr std::array<std::string_view, 15> kKinds = {
     "kiv/profile",  "kiv/counter",     "kiv/attachment", "core/mime",     "kiv/space",
     "kiv/template", "kiv/saved-query", "kiv/extraction", "core/blob-ref", "kiv/vault"};
 
-std::vector<FactRow>& rows_of(std::vector<std::vector<FactRow>>& rows, std::string_view kind) {
+std::vector<FactRow>& rows_of(vault::cartulor::FactRowsByKind& rows, std::string_view kind) {
   const auto position = std::find(kKinds.begin(), kKinds.end(), kind);
   return rows[static_cast<std::size_t>(position - kKinds.begin())];
 }
 
+std::unexpected<AppError> vault_failure(vault::cartulor::VaultError error) {
+  return std::unexpected(AppError::from_vault_error(std::move(error)));
+}
+
 // The newest row of each entry, by entry id text, as the latest listing orders them: a run of one
 // entry in seq order, of which the last counts.
-std::vector<const FactRow*> latest_rows(const std::vector<FactRow>& rows) {
+std::vector<const FactRow*> latest_rows_by_text(const std::vector<FactRow>& rows) {
   std::vector<const FactRow*> order(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) order[i] = &rows[i];
   std::stable_sort(order.begin(), order.end(), [](const FactRow* a, const FactRow* b) {
@@ -48,32 +54,93 @@ std::vector<const FactRow*> latest_rows(const std::vector<FactRow>& rows) {
   return latest;
 }
 
-std::unexpected<AppError> vault_failure(vault::cartulor::VaultError error) {
-  return std::unexpected(AppError::from_vault_error(std::move(error)));
+// A row's parsed entry id with its position, ordered as the id's bytes, then by position.
+struct RowKey {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  std::uint32_t position = 0;
+
+  bool operator<(const RowKey& other) const noexcept {
+    if (high != other.high) return high < other.high;
+    if (low != other.low) return low < other.low;
+    return position < other.position;
+  }
+  bool same_entry(const RowKey& other) const noexcept {
+    return high == other.high && low == other.low;
+  }
+};
+
+std::uint64_t big_endian_at(const EntryId& id, std::size_t offset) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < 8; ++i) value = value << 8 | id.bytes[offset + i];
+  return value;
 }
 
-// One row's body: the record when it decodes, none when it does not, or the error that the
+// Calls `visit(entry, row)` for the newest row of each entry, by entry id text, and stops at the
+// first error it returns; an id that does not parse is the error of its turn in that order.
+//
+// An id that parses is in the one canonical form: equal ids are equal texts, and the order of
+// the ids' bytes is the order of their texts (hexadecimal digits in ASCII order, hyphens in fixed
+// places). So when every id parses, the rows are parsed once and sorted on their 16 bytes;
+// otherwise the texts are sorted, as the listing does, and each newest row parsed in its turn.
+template <typename Visit>
+std::expected<void, AppError> each_latest(const std::vector<FactRow>& rows, Visit visit) {
+  std::vector<RowKey> keys;
+  std::vector<EntryId> ids;
+  keys.reserve(rows.size());
+  ids.reserve(rows.size());
+  bool all_parse = rows.size() <= std::numeric_limits<std::uint32_t>::max();
+  for (std::size_t i = 0; all_parse && i < rows.size(); ++i) {
+    auto entry = vault::cartulor::parse_entry_id(rows[i].entry_id);
+    if (!entry) {
+      all_parse = false;
+      break;
+    }
+    keys.push_back({big_endian_at(*entry, 0), big_endian_at(*entry, 8),
+                    static_cast<std::uint32_t>(i)});
+    ids.push_back(*entry);
+  }
+  if (all_parse) {
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (i + 1 < keys.size() && keys[i].same_entry(keys[i + 1])) continue;
+      const std::uint32_t position = keys[i].position;
+      if (auto done = visit(ids[position], rows[position]); !done) return done;
+    }
+    return {};
+  }
+  for (const FactRow* row : latest_rows_by_text(rows)) {
+    auto entry = vault::cartulor::parse_entry_id(row->entry_id);
+    if (!entry) return vault_failure(std::move(entry.error()));
+    if (auto done = visit(*entry, *row); !done) return done;
+  }
+  return {};
+}
+
+// One row's body decoded into `record`, which starts out value-initialized: true when it
+// decodes, false when it does not (the record is then to be dropped), or the error that the
 // listing would have reported for the row.
 template <typename Record>
-std::expected<std::optional<Record>, AppError> decode_row(std::string_view kind,
-                                                          const FactRow& row) {
+std::expected<bool, AppError> decode_row(std::string_view kind, const FactRow& row,
+                                         Record& record) {
   if (body_text::check_body_text(row.body)) {
-    Record record{};
     body_text::BodyText text(row.body);
     switch (body_text::decode_object(text, record)) {
       case body_text::Outcome::Decoded:
-        return std::optional<Record>(std::move(record));
+        return true;
       case body_text::Outcome::Refused:
-        return std::optional<Record>();
+        return false;
       case body_text::Outcome::Generic:
         break;
     }
   }
   auto fact = vault::cartulor::fact_from_row(row.entry_id, kind, row.body);
   if (!fact) return vault_failure(std::move(fact.error()));
-  auto record = decode_body<Record>(fact->body);
-  if (!record) return std::optional<Record>();
-  return std::optional<Record>(std::move(*record));
+  auto decoded = decode_body<Record>(fact->body);
+  if (!decoded) return false;
+  // Whatever the direct read left in the record is replaced whole.
+  record = std::move(*decoded);
+  return true;
 }
 
 // The error the listing would report for a row whose record nobody reads, or nothing.
@@ -87,17 +154,19 @@ std::expected<void, AppError> check_row(std::string_view kind, const FactRow& ro
 template <typename Record>
 std::expected<void, AppError> decode_latest(std::string_view kind, std::vector<FactRow>& rows,
                                             std::vector<DecodedFact<Record>>& into) {
-  const auto latest = latest_rows(rows);
-  into.reserve(latest.size());
-  for (const FactRow* row : latest) {
-    auto entry = vault::cartulor::parse_entry_id(row->entry_id);
-    if (!entry) return vault_failure(std::move(entry.error()));
-    auto record = decode_row<Record>(kind, *row);
-    if (!record) return std::unexpected(std::move(record.error()));
-    if (*record) into.push_back({*entry, std::move(**record)});
-  }
+  into.reserve(rows.size());
+  auto done = each_latest(
+      rows, [&](const EntryId& entry, const FactRow& row) -> std::expected<void, AppError> {
+        // Decoded in place: a record is large, and moving it through the layers costs.
+        auto& decoded = into.emplace_back();
+        decoded.entry = entry;
+        auto kept = decode_row(kind, row, decoded.record);
+        if (!kept || !*kept) into.pop_back();
+        if (!kept) return std::unexpected(std::move(kept.error()));
+        return {};
+      });
   std::vector<FactRow>().swap(rows);
-  return {};
+  return done;
 }
 
 // The string value of a body's top-level key, the last one written when the key repeats; none
@@ -108,9 +177,10 @@ std::expected<std::optional<std::string>, AppError> string_member(std::string_vi
   if (body_text::check_body_text(row.body)) {
     body_text::BodyText text(row.body);
     std::optional<std::string> found;
-    std::string name;
+    std::string buffer;
+    std::string_view name;
     text.enter();
-    while (text.next_key(name)) {
+    while (text.next_key(buffer, name)) {
       if (name == key) {
         found.reset();
         if (text.peek() == '"') {
@@ -171,14 +241,14 @@ std::expected<std::optional<DecodedListings>, AppError> read_decoded_listings(
     return decode_latest("kiv/attachment", rows_of(rows, "kiv/attachment"), listings.attachments);
   });
   step([&]() -> std::expected<void, AppError> {
-    for (const FactRow* row : latest_rows(rows_of(rows, "core/mime"))) {
-      auto entry = vault::cartulor::parse_entry_id(row->entry_id);
-      if (!entry) return vault_failure(std::move(entry.error()));
-      auto mime = string_member("core/mime", *row, "mime_type");
-      if (!mime) return std::unexpected(std::move(mime.error()));
-      if (*mime) listings.mime_types.emplace_back(*entry, std::move(**mime));
-    }
-    return {};
+    return each_latest(
+        rows_of(rows, "core/mime"),
+        [&](const EntryId& entry, const FactRow& row) -> std::expected<void, AppError> {
+          auto mime = string_member("core/mime", row, "mime_type");
+          if (!mime) return std::unexpected(std::move(mime.error()));
+          if (*mime) listings.mime_types.emplace_back(entry, std::move(**mime));
+          return {};
+        });
   });
   step([&]() -> std::expected<void, AppError> {
     auto contents = view.entries_with_content();
@@ -200,9 +270,12 @@ std::expected<std::optional<DecodedListings>, AppError> read_decoded_listings(
     for (const FactRow& row : extraction_rows) {
       auto entry = vault::cartulor::parse_entry_id(row.entry_id);
       if (!entry) return vault_failure(std::move(entry.error()));
-      auto body = decode_row<ExtractionBody>("kiv/extraction", row);
-      if (!body) return std::unexpected(std::move(body.error()));
-      if (*body) listings.extractions.push_back({std::move(**body), *entry, row.state_ns});
+      auto& record = listings.extractions.emplace_back();
+      record.entry = *entry;
+      record.state_ns = row.state_ns;
+      auto kept = decode_row("kiv/extraction", row, record.body);
+      if (!kept || !*kept) listings.extractions.pop_back();
+      if (!kept) return std::unexpected(std::move(kept.error()));
     }
     return {};
   });
@@ -220,16 +293,18 @@ std::expected<std::optional<DecodedListings>, AppError> read_decoded_listings(
   step([&]() -> std::expected<void, AppError> {
     const FactRow* first = nullptr;
     EntryId first_entry;
-    for (const FactRow* row : latest_rows(rows_of(rows, "kiv/vault"))) {
-      auto entry = vault::cartulor::parse_entry_id(row->entry_id);
-      if (!entry) return vault_failure(std::move(entry.error()));
-      if (auto checked = check_row("kiv/vault", *row); !checked) return checked;
-      listings.vault_marker_entries.push_back(*entry);
-      if (first == nullptr || *entry < first_entry) {
-        first = row;
-        first_entry = *entry;
-      }
-    }
+    auto markers = each_latest(
+        rows_of(rows, "kiv/vault"),
+        [&](const EntryId& entry, const FactRow& row) -> std::expected<void, AppError> {
+          if (auto checked = check_row("kiv/vault", row); !checked) return checked;
+          listings.vault_marker_entries.push_back(entry);
+          if (first == nullptr || entry < first_entry) {
+            first = &row;
+            first_entry = entry;
+          }
+          return {};
+        });
+    if (!markers) return markers;
     if (first != nullptr) {
       auto protocol = string_member("kiv/vault", *first, "protocol");
       if (!protocol) return std::unexpected(std::move(protocol.error()));

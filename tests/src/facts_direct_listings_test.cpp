@@ -20,15 +20,23 @@ using testing::entry_id;
 using vault::cartulor::EntryContent;
 using vault::cartulor::Fact;
 using vault::cartulor::FactRow;
+using vault::cartulor::FactRowsByKind;
 using vault::cartulor::IndexedFact;
 using vault::cartulor::PathEntry;
 using vault::cartulor::VaultError;
+
+// A row with its own texts.
+struct StoredRow {
+  std::string entry_id;
+  std::string body;
+  std::int64_t state_ns = 0;
+};
 
 // An index of rows by kind, in seq order. With `one_pass` it offers its rows in one pass, as the
 // vault's index does; without, every listing is asked for by itself.
 class RowReads final : public vault::cartulor::VaultReads {
  public:
-  std::map<std::string, std::vector<FactRow>, std::less<>> rows;
+  std::map<std::string, std::vector<StoredRow>, std::less<>> rows;
   bool one_pass = true;
   bool contents_fail = false;
 
@@ -48,11 +56,15 @@ class RowReads final : public vault::cartulor::VaultReads {
       std::optional<std::string_view>) const override {
     return std::vector<PathEntry>{{"space/s/a.md", entry_id(1).to_text()}};
   }
-  std::optional<std::vector<std::vector<FactRow>>> fact_rows_of_kinds(
+  std::optional<FactRowsByKind> fact_rows_of_kinds(
       std::span<const std::string_view> kinds) const override {
     if (!one_pass) return std::nullopt;
-    std::vector<std::vector<FactRow>> grouped;
-    for (std::string_view kind : kinds) grouped.push_back(rows_of(kind));
+    FactRowsByKind grouped(kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      for (const FactRow& row : rows_of(kinds[i])) {
+        grouped.add(i, row.entry_id, row.body, row.state_ns);
+      }
+    }
     return grouped;
   }
   std::expected<std::string, VaultError> content_of_entry(std::string_view) const override {
@@ -60,9 +72,15 @@ class RowReads final : public vault::cartulor::VaultReads {
   }
 
  private:
+  // Views of the stored rows, which outlive every read.
   std::vector<FactRow> rows_of(std::string_view kind) const {
+    std::vector<FactRow> viewed;
     const auto found = rows.find(kind);
-    return found == rows.end() ? std::vector<FactRow>{} : found->second;
+    if (found == rows.end()) return viewed;
+    for (const StoredRow& row : found->second) {
+      viewed.push_back({row.entry_id, row.body, row.state_ns});
+    }
+    return viewed;
   }
 };
 
@@ -80,7 +98,7 @@ std::expected<DecodedListings, AppError> direct(const RowReads& reads) {
   return std::move(**listings);
 }
 
-FactRow row(std::uint8_t entry, std::string body, std::int64_t state_ns = 0) {
+StoredRow row(std::uint8_t entry, std::string body, std::int64_t state_ns = 0) {
   return {entry_id(entry).to_text(), std::move(body), state_ns};
 }
 
@@ -124,7 +142,7 @@ TEST(DirectListings, GiveTheRecordsOfTheGenericRoute) {
 TEST(DirectListings, ABrokenRowGivesTheErrorOfTheGenericRoute) {
   const struct {
     const char* kind;
-    FactRow broken;
+    StoredRow broken;
   } cases[] = {
       {"kiv/id", row(9, R"({"profile":"p",)")},
       {"jot/index", row(9, R"([])")},

@@ -10,6 +10,7 @@
 
 #include "src/facts/build_model_from_listings.hpp"
 #include "src/facts/model_lookups.hpp"
+#include "src/facts/parse_uuid.hpp"
 #include "tests/src/facts_test_support.hpp"
 
 namespace kiv {
@@ -161,6 +162,43 @@ TEST(ModelEffectiveIndex, MergesTheEntrysThreeRecords) {
   // The Obsidian index of c has tags, so it was kept.
   EXPECT_EQ(effective_index(model, c).tags, (std::set<std::string, std::less<>>{"dropped"}));
   EXPECT_EQ(effective_index(model, entry_id(4)), EffectiveIndex{});
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// The four written forms of a UUID, hexadecimal digits of either case, hyphens only in place.
+TEST(ParseUuid, TheFourFormsAndNothingElse) {
+  const std::string canonical = "01890a5d-ac96-774b-bcce-b302099a8057";
+  const struct {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {canonical, true},
+      {"01890A5D-AC96-774B-BCCE-B302099A8057", true},
+      {"01890a5dac96774bbcceb302099a8057", true},
+      {"{" + canonical + "}", true},
+      {"urn:uuid:" + canonical, true},
+      {"01890a5d-ac96-774b-bcce-b302099a805g", false},
+      {"01890a5d-ac96-774b-bcce-b302099a-057", false},
+      {"01890a5dac96-774b-bcce-b302099a80577", false},
+      {"01890a5d-ac96-774b-bcce-b302099a805\xff", false},
+      {"01890a5dac96774bbcceb302099a805-", false},
+      {"(" + canonical + "}", false},
+      {"urn:uuId:" + canonical, false},
+      {canonical.substr(1), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto id = parse_uuid(c.text);
+    ASSERT_EQ(id.has_value(), c.valid);
+    if (c.valid) {
+      EXPECT_EQ(id->to_text(), canonical);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/json/parse.hpp"
@@ -310,6 +312,101 @@ TEST_F(IndexTest, PathPrefixCountsCharactersAndOrdersBytes) {
   auto longer = index_paths_with_prefix(db(), "é/ab");
   ASSERT_TRUE(longer);
   EXPECT_TRUE(longer->empty());
+}
+
+// The readers sort in C++ what the engine would order; over rows of any class they must give
+// what the plain statements give: the same rows in the same order, or the first error in it.
+class RawRowsTest : public IndexTest {
+ protected:
+  // The statement's rows as texts, or the error of the first value that is not text.
+  std::expected<std::vector<std::pair<std::string, std::string>>, VaultError> reference(
+      const std::string& sql, std::string_view first, std::string_view second) {
+    auto statement = db().prepare(sql);
+    if (!statement) return std::unexpected(VaultError::index(statement.error().message));
+    std::vector<std::pair<std::string, std::string>> out;
+    for (;;) {
+      auto row = statement->step();
+      if (!row) return std::unexpected(VaultError::index(row.error().message));
+      if (!*row) return out;
+      for (const auto& [column, name] : {std::pair{0, first}, std::pair{1, second}}) {
+        const ColumnType type = statement->column_type(column);
+        if (type != ColumnType::Text) {
+          const char* shown = type == ColumnType::Blob ? "a blob" : "null";
+          return std::unexpected(VaultError::index("column " + std::string(name) + " holds " +
+                                                   shown + ", not text"));
+        }
+      }
+      out.emplace_back(statement->column_text(0), statement->column_text(1));
+    }
+  }
+};
+
+TEST_F(RawRowsTest, ContentAndPathListingsAsTheEngineOrdersThem) {
+  const struct {
+    const char* name;
+    std::string sql;
+  } cases[] = {
+      {"plain", ""},
+      {"a blob hash with a path",
+       "INSERT INTO entry_current_blob VALUES ('e2', x'00', 1, NULL, 1);"
+       "INSERT INTO paths VALUES ('p/e2', 'e2', 1);"},
+      {"a blob hash without a path", "INSERT INTO entry_current_blob VALUES ('e0', x'00', 1, NULL, 1);"},
+      {"two blob hashes, the later one in entry order written first",
+       "INSERT INTO entry_current_blob VALUES ('e9', x'01', 1, NULL, 1), ('e1', x'00', 1, NULL, 1);"
+       "INSERT INTO paths VALUES ('p/e9', 'e9', 1), ('p/e1', 'e1', 1);"},
+      {"a blob entry id with the bytes of a text one and paths",
+       "INSERT INTO entry_current_blob VALUES (CAST('e5' AS BLOB), 'h', 1, NULL, 1);"
+       "INSERT INTO paths VALUES ('p/e5', 'e5', 1), ('p/x', CAST('e5' AS BLOB), 1);"},
+      {"NULL entry ids", "INSERT INTO entry_current_blob VALUES (NULL, 'h', 1, NULL, 1), (NULL, 'i', 1, NULL, 1);"},
+      {"a blob entry id of a path, sorted after a good one",
+       "INSERT INTO paths VALUES ('zz', x'01', 1), ('z', x'02', 1);"},
+      {"paths of NULL and blob text", "INSERT INTO paths VALUES (NULL, 'e7', 1), (x'61', 'e8', 1);"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(db().execute("DELETE FROM entry_current_blob; DELETE FROM paths; DELETE FROM entries"));
+    index(kB, "core/blob-ref", R"({"blob":"hb","size":1})");
+    index(kA, "core/blob-ref", R"({"blob":"ha","size":1})");
+    index(kB, "core/path", R"({"path":"b/2","linked":true})");
+    index(kB, "core/path", R"({"path":"b/1","linked":true})");
+    index(kA, "core/path", R"({"path":"a","linked":true})");
+    if (!c.sql.empty()) {
+      ASSERT_TRUE(db().execute(c.sql));
+    }
+
+    const auto contents = reference(
+        "SELECT DISTINCT b.entry_id, b.blob_hash FROM entry_current_blob b\n"
+        "JOIN paths p ON p.entry_id = b.entry_id WHERE b.blob_hash IS NOT NULL\n"
+        "ORDER BY b.entry_id",
+        "entry_current_blob.entry_id", "entry_current_blob.blob_hash");
+    const auto read_contents = index_entries_with_content(db());
+    ASSERT_EQ(read_contents.has_value(), contents.has_value());
+    if (contents) {
+      std::vector<std::pair<std::string, std::string>> got;
+      for (const auto& row : *read_contents) got.emplace_back(row.entry_id, row.blob_hash);
+      EXPECT_EQ(got, *contents);
+    } else {
+      EXPECT_EQ(read_contents.error().message(), contents.error().message());
+    }
+
+    for (const std::string prefix : {"", "b/", "z"}) {
+      SCOPED_TRACE(prefix);
+      const auto paths = reference(
+          "SELECT path, entry_id FROM paths WHERE substr(path, 1, " +
+              std::to_string(sqlite_character_count(prefix)) + ") = '" + prefix +
+              "' ORDER BY path",
+          "paths.path", "paths.entry_id");
+      const auto read_paths = index_paths_with_prefix(db(), prefix);
+      ASSERT_EQ(read_paths.has_value(), paths.has_value());
+      if (paths) {
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const auto& row : *read_paths) got.emplace_back(row.path, row.entry_id);
+        EXPECT_EQ(got, *paths);
+      } else {
+        EXPECT_EQ(read_paths.error().message(), paths.error().message());
+      }
+    }
+  }
 }
 
 TEST(NormalizePath, NfcAndRefusals) {

@@ -1,5 +1,8 @@
 #include "vault/cartulor/fact/entry_id.hpp"
 
+#include <array>
+#include <cstdint>
+
 #include "vault/hordel/mix_bytes.hpp"
 
 namespace vault::cartulor {
@@ -8,15 +11,22 @@ namespace {
 
 constexpr std::size_t kTextLength = 36;
 
-bool is_hyphen_position(std::size_t pos) {
-  return pos == 8 || pos == 13 || pos == 18 || pos == 23;
-}
+// The value of each lowercase hexadecimal digit, and -1 for every other byte.
+constexpr std::array<std::int8_t, 256> kHexValue = [] {
+  std::array<std::int8_t, 256> table{};
+  table.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) {
+    table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+  }
+  for (int c = 'a'; c <= 'f'; ++c) {
+    table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
+  }
+  return table;
+}();
 
-int lowercase_hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// Where each byte's two digits start in the 36-character form.
+constexpr std::array<std::uint8_t, 16> kByteAt = {0,  2,  4,  6,  9,  11, 14, 16,
+                                                  19, 21, 24, 26, 28, 30, 32, 34};
 
 }  // namespace
 
@@ -33,27 +43,25 @@ std::string EntryId::to_text() const {
 }
 
 std::expected<EntryId, VaultError> parse_entry_id(std::string_view text) {
-  const auto refuse = [text] {
-    return std::unexpected(VaultError::malformed("not a UUID v7 entry id: " + std::string(text)));
-  };
-  if (text.size() != kTextLength) return refuse();
-  for (const char c : text) {
-    if (c >= 'A' && c <= 'Z') return refuse();
-  }
+  // One pass with a table: every id of the index is read through here, several times a row.
+  // Upper-case digits are not in the table, so the form accepted is exactly the canonical one.
   EntryId id;
-  std::size_t nibble = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    if (is_hyphen_position(pos)) {
-      if (text[pos] != '-') return refuse();
-      continue;
+  bool valid = text.size() == kTextLength && text[8] == '-' && text[13] == '-' &&
+               text[18] == '-' && text[23] == '-';
+  if (valid) {
+    int invalid = 0;
+    for (std::size_t i = 0; i < id.bytes.size(); ++i) {
+      const int high = kHexValue[static_cast<unsigned char>(text[kByteAt[i]])];
+      const int low = kHexValue[static_cast<unsigned char>(text[kByteAt[i] + 1])];
+      invalid |= high | low;
+      id.bytes[i] = static_cast<std::uint8_t>((high & 15) << 4 | (low & 15));
     }
-    const int digit = lowercase_hex_digit(text[pos]);
-    if (digit < 0) return refuse();
-    auto& byte = id.bytes[nibble / 2];
-    byte = static_cast<std::uint8_t>(nibble % 2 == 0 ? digit << 4 : byte | digit);
-    ++nibble;
+    // A -1 sets the sign bit; valid digits never do.
+    valid = invalid >= 0 && id.bytes[6] >> 4 == 7;
   }
-  if (id.bytes[6] >> 4 != 7) return refuse();
+  if (!valid) {
+    return std::unexpected(VaultError::malformed("not a UUID v7 entry id: " + std::string(text)));
+  }
   return id;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "vault/cartulor/index/fact_from_row.hpp"
@@ -92,36 +94,30 @@ std::expected<std::vector<Fact>, VaultError> latest_facts_by_join(Connection& db
 
 // Every row of `kind` in seq order, through idx_facts_kind; none when an entry id or a body is
 // not text.
-std::expected<std::optional<std::vector<FactRow>>, VaultError> text_rows_of_kind(
-    Connection& db, std::string_view kind) {
+std::expected<std::optional<FactRowsByKind>, VaultError> text_rows_of_kind(Connection& db,
+                                                                          std::string_view kind) {
   auto statement = prepared(db,
                             "SELECT entry_id, body FROM facts\n"
                             "         WHERE kind = ?1 ORDER BY seq",
                             {kind});
   if (!statement) return std::unexpected(std::move(statement.error()));
-  std::vector<FactRow> rows;
+  FactRowsByKind rows(1);
   for (;;) {
     auto row = from_sqlite(statement->step());
     if (!row) return std::unexpected(std::move(row.error()));
-    if (!*row) return std::optional<std::vector<FactRow>>{std::move(rows)};
+    if (!*row) return std::optional<FactRowsByKind>{std::move(rows)};
     if (statement->column_type(0) != platform::sqlite::ColumnType::Text ||
         statement->column_type(1) != platform::sqlite::ColumnType::Text) {
-      return std::optional<std::vector<FactRow>>{};
+      return std::optional<FactRowsByKind>{};
     }
-    rows.push_back(
-        {std::string(statement->column_text(0)), std::string(statement->column_text(1)), 0});
+    rows.add(0, statement->column_text(0), statement->column_text(1), 0);
   }
 }
 
-}  // namespace
-
-std::expected<bool, VaultError> index_entry_exists(Connection& db, std::string_view entry_id) {
-  auto statement = prepared(db, "SELECT 1 FROM entries WHERE id = ?1", {entry_id});
-  if (!statement) return std::unexpected(std::move(statement.error()));
-  return from_sqlite(statement->step());
-}
-
-std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(Connection& db) {
+// The entries with a content blob and a path, as one join; kept for entry ids that are not
+// text, where its order decides which row reports its class.
+std::expected<std::vector<ContentRowView>, VaultError> entries_with_content_by_join(
+    Connection& db, RowTexts& texts) {
   auto statement = prepared(db,
                             "SELECT DISTINCT b.entry_id, b.blob_hash\n"
                             "         FROM entry_current_blob b\n"
@@ -130,16 +126,147 @@ std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(Co
                             "         ORDER BY b.entry_id",
                             {});
   if (!statement) return std::unexpected(std::move(statement.error()));
-  std::vector<ContentRow> rows;
+  std::vector<ContentRowView> rows;
   auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
     auto entry = text_column(row, 0, "entry_current_blob.entry_id");
     if (!entry) return std::unexpected(std::move(entry.error()));
     auto hash = text_column(row, 1, "entry_current_blob.blob_hash");
     if (!hash) return std::unexpected(std::move(hash.error()));
-    rows.push_back({std::string(*entry), std::string(*hash)});
+    rows.push_back({texts.keep(*entry), texts.keep(*hash)});
     return {};
   });
   if (!done) return std::unexpected(std::move(done.error()));
+  return rows;
+}
+
+// The paths with a prefix in the engine's order; kept for a path that is not text, which the
+// prefix test lets through by no means known, so that it is reported as before.
+std::expected<std::vector<PathEntry>, VaultError> paths_with_prefix_in_order(
+    Connection& db, std::string_view prefix) {
+  auto statement = prepared(db,
+                            "SELECT path, entry_id FROM paths\n"
+                            "         WHERE substr(path, 1, ?1) = ?2 ORDER BY path",
+                            {sqlite_character_count(prefix), prefix});
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  std::vector<PathEntry> paths;
+  auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
+    auto path = text_column(row, 0, "paths.path");
+    if (!path) return std::unexpected(std::move(path.error()));
+    auto entry = text_column(row, 1, "paths.entry_id");
+    if (!entry) return std::unexpected(std::move(entry.error()));
+    paths.push_back({std::string(*path), std::string(*entry)});
+    return {};
+  });
+  if (!done) return std::unexpected(std::move(done.error()));
+  return paths;
+}
+
+}  // namespace
+
+std::string_view RowTexts::keep(std::string_view text) {
+  // Blocks of 256 KiB: few enough to cost nothing, small enough to waste little at a block's
+  // end. A longer text gets a block of its own size.
+  constexpr std::size_t kBlockSize = std::size_t{256} << 10;
+  if (text.empty()) return {};
+  if (text.size() > left_) {
+    const std::size_t size = std::max(kBlockSize, text.size());
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    next_ = blocks_.back().get();
+    left_ = size;
+  }
+  char* kept = next_;
+  std::memcpy(kept, text.data(), text.size());
+  next_ += text.size();
+  left_ -= text.size();
+  return {kept, text.size()};
+}
+
+std::expected<bool, VaultError> index_entry_exists(Connection& db, std::string_view entry_id) {
+  auto statement = prepared(db, "SELECT 1 FROM entries WHERE id = ?1", {entry_id});
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  return from_sqlite(statement->step());
+}
+
+std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(Connection& db) {
+  RowTexts texts;
+  auto viewed = index_entries_with_content(db, texts);
+  if (!viewed) return std::unexpected(std::move(viewed.error()));
+  std::vector<ContentRow> rows;
+  rows.reserve(viewed->size());
+  for (const ContentRowView& row : *viewed) {
+    rows.push_back({std::string(row.entry_id), std::string(row.blob_hash)});
+  }
+  return rows;
+}
+
+std::expected<std::vector<ContentRowView>, VaultError> index_entries_with_content(
+    Connection& db, RowTexts& texts) {
+  using platform::sqlite::ColumnType;
+  // What the join below gives, without its cost: it walks entry_current_blob through the index of
+  // its primary key, looking every row up in the table, and probes the index of paths once per
+  // entry. Here the table is read in its own order and sorted, and merged with the entry ids of
+  // paths, which their index gives in order.
+  //
+  // Column values are compared as the join compares them: both columns have text affinity, so
+  // they hold text, blobs or NULL, and only values of one class and the same bytes are equal.
+  // The join's order is by entry id, which for texts is byte order; entry ids are the table's
+  // primary key, so no two rows tie, and DISTINCT changes nothing. A row whose entry id is not
+  // text sends the read to the join, whose order decides which row reports what.
+  std::vector<std::string_view> path_entries;
+  {
+    auto statement = prepared(db, "SELECT entry_id FROM paths ORDER BY entry_id", {});
+    if (!statement) return std::unexpected(std::move(statement.error()));
+    auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
+      // Values of another class never equal a text entry id.
+      if (row.column_type(0) == ColumnType::Text) {
+        path_entries.push_back(texts.keep(row.column_text(0)));
+      }
+      return {};
+    });
+    if (!done) return std::unexpected(std::move(done.error()));
+  }
+  struct Found {
+    std::string_view entry;
+    std::string_view hash;
+    ColumnType hash_class = ColumnType::Text;
+  };
+  std::vector<Found> found;
+  bool by_join = false;
+  {
+    auto statement = prepared(db,
+                              "SELECT entry_id, blob_hash FROM entry_current_blob\n"
+                              "         WHERE blob_hash IS NOT NULL",
+                              {});
+    if (!statement) return std::unexpected(std::move(statement.error()));
+    for (;;) {
+      auto row = from_sqlite(statement->step());
+      if (!row) return std::unexpected(std::move(row.error()));
+      if (!*row) break;
+      if (statement->column_type(0) != ColumnType::Text) {
+        by_join = true;
+        break;
+      }
+      const ColumnType hash_class = statement->column_type(1);
+      found.push_back({texts.keep(statement->column_text(0)),
+                       hash_class == ColumnType::Text ? texts.keep(statement->column_text(1))
+                                                      : std::string_view(),
+                       hash_class});
+    }
+  }
+  if (by_join) return entries_with_content_by_join(db, texts);
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.entry < b.entry; });
+  std::vector<ContentRowView> rows;
+  rows.reserve(found.size());
+  auto path = path_entries.begin();
+  for (const Found& entry : found) {
+    while (path != path_entries.end() && *path < entry.entry) ++path;
+    if (path == path_entries.end() || *path != entry.entry) continue;
+    if (entry.hash_class != ColumnType::Text) {
+      return std::unexpected(wrong_class("entry_current_blob.blob_hash", entry.hash_class, "text"));
+    }
+    rows.push_back({entry.entry, entry.hash});
+  }
   return rows;
 }
 
@@ -152,12 +279,12 @@ std::expected<std::vector<Fact>, VaultError> index_latest_facts_of_kind(Connecti
   if (!read) return std::unexpected(std::move(read.error()));
   // A column of another class fails the read; the join's order decides which row reports it.
   if (!*read) return latest_facts_by_join(db, kind);
-  return latest_facts_from_rows(kind, std::move(**read));
+  return latest_facts_from_rows(kind, std::move((**read)[0]));
 }
 
-std::expected<std::optional<std::vector<std::vector<FactRow>>>, VaultError>
-index_fact_rows_of_kinds(Connection& db, std::span<const std::string_view> kinds) {
-  using Grouped = std::vector<std::vector<FactRow>>;
+std::expected<std::optional<FactRowsByKind>, VaultError> index_fact_rows_of_kinds(
+    Connection& db, std::span<const std::string_view> kinds) {
+  using Grouped = FactRowsByKind;
   using platform::sqlite::ColumnType;
   // One scan of the table in seq order reads each row where it lies; going through
   // idx_facts_kind kind by kind costs a lookup in the table for every row.
@@ -181,9 +308,8 @@ index_fact_rows_of_kinds(Connection& db, std::span<const std::string_view> kinds
         statement->column_type(3) != ColumnType::Integer) {
       return std::optional<Grouped>{};
     }
-    grouped[static_cast<std::size_t>(wanted - kinds.begin())].push_back(
-        {std::string(statement->column_text(0)), std::string(statement->column_text(2)),
-         statement->column_int64(3)});
+    grouped.add(static_cast<std::size_t>(wanted - kinds.begin()), statement->column_text(0),
+                statement->column_text(2), statement->column_int64(3));
   }
 }
 
@@ -272,21 +398,45 @@ std::expected<std::optional<std::string>, VaultError> index_entry_at_path(Connec
 
 std::expected<std::vector<PathEntry>, VaultError> index_paths_with_prefix(Connection& db,
                                                                           std::string_view prefix) {
+  using platform::sqlite::ColumnType;
+  // The prefix test cannot use the index of paths, and walking that index for the order looks
+  // every row up in the table; so the table is read in its own order and sorted here. Only texts
+  // pass the test (substr of NULL is NULL, of a blob a blob, never equal to the text bound), the
+  // order of texts is byte order and no two paths are equal: the order is the one ORDER BY path
+  // gives. Errors are reported in that order too, once the rows are sorted.
   auto statement = prepared(db,
                             "SELECT path, entry_id FROM paths\n"
-                            "         WHERE substr(path, 1, ?1) = ?2 ORDER BY path",
+                            "         WHERE substr(path, 1, ?1) = ?2",
                             {sqlite_character_count(prefix), prefix});
   if (!statement) return std::unexpected(std::move(statement.error()));
+  struct Found {
+    std::string_view path;
+    std::string_view entry;
+    ColumnType entry_class = ColumnType::Text;
+  };
+  RowTexts texts;
+  std::vector<Found> found;
+  for (;;) {
+    auto row = from_sqlite(statement->step());
+    if (!row) return std::unexpected(std::move(row.error()));
+    if (!*row) break;
+    if (statement->column_type(0) != ColumnType::Text) return paths_with_prefix_in_order(db, prefix);
+    const ColumnType entry_class = statement->column_type(1);
+    found.push_back({texts.keep(statement->column_text(0)),
+                     entry_class == ColumnType::Text ? texts.keep(statement->column_text(1))
+                                                     : std::string_view(),
+                     entry_class});
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.path < b.path; });
   std::vector<PathEntry> paths;
-  auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
-    auto path = text_column(row, 0, "paths.path");
-    if (!path) return std::unexpected(std::move(path.error()));
-    auto entry = text_column(row, 1, "paths.entry_id");
-    if (!entry) return std::unexpected(std::move(entry.error()));
-    paths.push_back({std::string(*path), std::string(*entry)});
-    return {};
-  });
-  if (!done) return std::unexpected(std::move(done.error()));
+  paths.reserve(found.size());
+  for (const Found& row : found) {
+    if (row.entry_class != ColumnType::Text) {
+      return std::unexpected(wrong_class("paths.entry_id", row.entry_class, "text"));
+    }
+    paths.push_back({std::string(row.path), std::string(row.entry)});
+  }
   return paths;
 }
 

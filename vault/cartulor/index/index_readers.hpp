@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +33,19 @@ struct PathEntry {
   bool operator==(const PathEntry&) const = default;
 };
 
+// Texts copied out of a statement's rows into a few large blocks, instead of one or two
+// allocations per row (and as many releases) and rows spread over the heap. Views of the kept
+// texts hold while the store lives, moves included.
+class RowTexts {
+ public:
+  std::string_view keep(std::string_view text);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
 // An entry with a content blob, as stored (both texts unchecked).
 struct ContentRow {
   std::string entry_id;
@@ -40,11 +54,33 @@ struct ContentRow {
   bool operator==(const ContentRow&) const = default;
 };
 
-// One row of facts as stored, of a kind known to the caller.
+// One row of facts as stored, of a kind known to the caller. The texts are views: into a
+// FactRowsByKind for the rows it gives, else into whatever the caller keeps.
 struct FactRow {
-  std::string entry_id;
-  std::string body;
+  std::string_view entry_id;
+  std::string_view body;
   std::int64_t state_ns = 0;
+};
+
+// The rows of each of some kinds (at their positions), with the texts they view.
+class FactRowsByKind {
+ public:
+  explicit FactRowsByKind(std::size_t kinds) : rows_(kinds) {}
+
+  std::size_t size() const noexcept { return rows_.size(); }
+  std::vector<FactRow>& operator[](std::size_t kind) { return rows_[kind]; }
+  const std::vector<FactRow>& operator[](std::size_t kind) const { return rows_[kind]; }
+  // Appends a row to the kind at `kind`, its texts copied.
+  void add(std::size_t kind, std::string_view entry_id, std::string_view body,
+           std::int64_t state_ns) {
+    rows_[kind].push_back({ids_.keep(entry_id), bodies_.keep(body), state_ns});
+  }
+
+ private:
+  std::vector<std::vector<FactRow>> rows_;
+  // Apart, so that a pass over the ids alone reads them from a few dense blocks.
+  RowTexts ids_;
+  RowTexts bodies_;
 };
 
 std::expected<bool, VaultError> index_entry_exists(platform::sqlite::Connection& db,
@@ -53,6 +89,13 @@ std::expected<bool, VaultError> index_entry_exists(platform::sqlite::Connection&
 // The entries that have a content blob and at least one path, each once, by entry id text.
 std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(
     platform::sqlite::Connection& db);
+// The same rows with their texts kept in `texts`, which the views need alive.
+struct ContentRowView {
+  std::string_view entry_id;
+  std::string_view blob_hash;
+};
+std::expected<std::vector<ContentRowView>, VaultError> index_entries_with_content(
+    platform::sqlite::Connection& db, RowTexts& texts);
 
 // For each entry, its fact of `kind` indexed last; by entry id text.
 std::expected<std::vector<Fact>, VaultError> index_latest_facts_of_kind(
@@ -66,8 +109,7 @@ std::expected<std::vector<IndexedFact>, VaultError> index_facts_of_kind(
 // two functions below turn them into what the two readers above give. None when a row of one of
 // the kinds holds an entry id or a body that is not text or a state time that is not an integer:
 // the readers themselves then report what they report for such a row.
-std::expected<std::optional<std::vector<std::vector<FactRow>>>, VaultError>
-index_fact_rows_of_kinds(platform::sqlite::Connection& db, std::span<const std::string_view> kinds);
+std::expected<std::optional<FactRowsByKind>, VaultError> index_fact_rows_of_kinds(platform::sqlite::Connection& db, std::span<const std::string_view> kinds);
 // As index_latest_facts_of_kind, from the kind's rows in seq order.
 std::expected<std::vector<Fact>, VaultError> latest_facts_from_rows(std::string_view kind,
                                                                     std::vector<FactRow> rows);

@@ -21,12 +21,12 @@ std::string_view class_name(ColumnType type) {
   return "null";
 }
 
+}  // namespace
+
 VaultError wrong_class(std::string_view name, ColumnType found, std::string_view wanted) {
   return VaultError::index("column " + std::string(name) + " holds " +
                            std::string(class_name(found)) + ", not " + std::string(wanted));
 }
-
-}  // namespace
 
 std::expected<void, VaultError> bind_params(platform::sqlite::Statement& statement,
                                             std::initializer_list<SqlParam> params) {

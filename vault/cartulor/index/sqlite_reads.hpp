@@ -40,6 +40,11 @@ std::expected<void, VaultError> run_statement(platform::sqlite::Connection& db,
                                               std::string_view sql,
                                               std::initializer_list<SqlParam> params);
 
+// Index "column <name> holds <class>, not <wanted>", as the readers below report a value of
+// another class.
+VaultError wrong_class(std::string_view name, platform::sqlite::ColumnType found,
+                       std::string_view wanted);
+
 // Index "column <name> holds <class>, not text" (or "not an integer") when the class differs.
 std::expected<std::string_view, VaultError> text_column(const platform::sqlite::Statement& row,
                                                         int index, std::string_view name);

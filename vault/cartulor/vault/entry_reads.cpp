@@ -35,11 +35,12 @@ std::expected<std::pair<EntryId, std::optional<std::string>>, VaultError> conten
 
 std::expected<std::vector<EntryContent>, VaultError> entries_with_content(
     platform::sqlite::Connection& db) {
-  auto rows = index_entries_with_content(db);
+  RowTexts texts;
+  auto rows = index_entries_with_content(db, texts);
   if (!rows) return std::unexpected(std::move(rows.error()));
   std::vector<EntryContent> entries;
   entries.reserve(rows->size());
-  for (const ContentRow& row : *rows) {
+  for (const ContentRowView& row : *rows) {
     auto entry = parse_entry_id(row.entry_id);
     if (!entry) {
       return std::unexpected(
@@ -64,7 +65,7 @@ std::expected<std::vector<IndexedFact>, VaultError> facts_of_kind(platform::sqli
   return index_facts_of_kind(db, kind);
 }
 
-std::optional<std::vector<std::vector<FactRow>>> fact_rows_of_kinds(
+std::optional<FactRowsByKind> fact_rows_of_kinds(
     platform::sqlite::Connection& db, std::span<const std::string_view> kinds) {
   for (const std::string_view kind : kinds) {
     if (!validate_kind(kind)) return std::nullopt;

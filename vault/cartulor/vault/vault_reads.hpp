@@ -44,7 +44,7 @@ class VaultReads {
   // can then be built from (latest_facts_from_rows, facts_from_rows). None where one pass cannot
   // stand in for the listings (an invalid kind, a failed read, a row of an unexpected class), and
   // by default: the caller then asks for each listing by itself.
-  virtual std::optional<std::vector<std::vector<FactRow>>> fact_rows_of_kinds(
+  virtual std::optional<FactRowsByKind> fact_rows_of_kinds(
       std::span<const std::string_view> kinds) const {
     (void)kinds;
     return std::nullopt;
