@@ -1,7 +1,9 @@
 #include "src/arbor/build_arbor.hpp"
 
+#include <algorithm>
+#include <array>
 #include <map>
-#include <set>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,10 +20,19 @@ namespace kiv {
 
 namespace {
 
-// Parents with more children than this get an index of their children's names.
-constexpr std::size_t kIndexedChildren = 16;
-
 const EdgeAnnot kNoAnnot;
+
+// Appends a node under `parent`, which must already exist; returns its id. The children lists
+// are made from the parents once every node is there.
+NodeId push_node(VaultArbor& tree, ArborNode node, NodeId parent) {
+  const NodeId id = tree.nodes.size();
+  if (parent != VaultArbor::kNoNode && parent >= id) {
+    throw std::logic_error("arbor node pushed under a later node");
+  }
+  tree.nodes.push_back(node);
+  tree.parents.push_back(parent);
+  return id;
+}
 
 // One Todo node per todo and one Bookmark node per bookmark of the owner's index, in order.
 void push_index_items(VaultArbor& tree, NodeId owner_node, const EntryId& owner,
@@ -34,8 +45,12 @@ void push_index_items(VaultArbor& tree, NodeId owner_node, const EntryId& owner,
   }
 }
 
+// An entry that is both a jot and a file has one index, merged once.
 const EffectiveIndex& keep_index(VaultArbor& tree, const EntryId& entry) {
-  return tree.index_by_entry.insert_or_assign(entry, effective_index(*tree.model, entry))
+  if (const auto found = tree.index_by_entry.find(entry); found != tree.index_by_entry.end()) {
+    return found->second;
+  }
+  return tree.index_by_entry.try_emplace(entry, effective_index(*tree.model, entry))
       .first->second;
 }
 
@@ -61,12 +76,13 @@ void add_spaces(VaultArbor& tree) {
   const Model& model = *tree.model;
   if (model.spaces.empty() && model.space_files.empty()) return;
   const NodeId spaces = push_node(tree, {ArborNode::Spaces{}}, 0);
-  std::map<std::string, NodeId, std::less<>> space_nodes;
+  std::map<std::string_view, NodeId> space_nodes;
   for (const auto& [name, record] : model.spaces) {
     space_nodes.emplace(name, push_node(tree, {ArborNode::Space{name}}, spaces));
   }
-  // Keyed by (parent, path prefix with its trailing "/"), so that files share directories.
-  std::map<std::pair<NodeId, std::string>, NodeId> directories;
+  // Keyed by (parent, segment), so that files share directories: the parent fixes the path
+  // above the segment.
+  std::map<std::pair<NodeId, std::string_view>, NodeId> directories;
   for (const auto& [location, entry] : model.space_files) {
     const auto& [space_name, path] = location;
     auto space = space_nodes.find(space_name);
@@ -76,17 +92,12 @@ void add_spaces(VaultArbor& tree) {
               .first;
     }
     NodeId current = space->second;
-    std::string prefix;
     std::size_t start = 0;
     for (std::size_t slash = path.find('/'); slash != std::string::npos;
          slash = path.find('/', start)) {
       const std::string_view segment = std::string_view(path).substr(start, slash - start);
-      prefix.append(segment);
-      prefix += '/';
-      auto [directory, created] = directories.try_emplace({current, prefix}, 0);
-      if (created) {
-        directory->second = push_node(tree, {ArborNode::Directory{std::string(segment)}}, current);
-      }
+      auto [directory, created] = directories.try_emplace({current, segment}, 0);
+      if (created) directory->second = push_node(tree, {ArborNode::Directory{segment}}, current);
       current = directory->second;
       start = slash + 1;
     }
@@ -96,46 +107,88 @@ void add_spaces(VaultArbor& tree) {
   }
 }
 
-void add_categories(VaultArbor& tree) {
-  std::set<std::string, std::less<>> categories;
+// The texts of every index's list, by bytes, each once.
+template <typename ListOf>
+std::vector<std::string_view> union_of(const VaultArbor& tree, ListOf list_of) {
+  std::size_t count = 0;
+  for (const auto& [entry, index] : tree.index_by_entry) count += list_of(index).size();
+  std::vector<std::string_view> texts;
+  texts.reserve(count);
   for (const auto& [entry, index] : tree.index_by_entry) {
-    categories.insert(index.categories.begin(), index.categories.end());
+    const auto& list = list_of(index);
+    texts.insert(texts.end(), list.begin(), list.end());
   }
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  return texts;
+}
+
+void add_categories(VaultArbor& tree) {
+  const std::vector<std::string_view> categories =
+      union_of(tree, [](const EffectiveIndex& index) -> const auto& { return index.categories; });
   if (categories.empty()) return;
+  std::size_t levels = 0;
+  for (std::string_view category : categories) {
+    levels += 1;
+    for (std::size_t at = category.find("::"); at != std::string_view::npos;
+         at = category.find("::", at + 2)) {
+      ++levels;
+    }
+  }
+  tree.category_by_path.size_for(levels);
   const NodeId top = push_node(tree, {ArborNode::Categories{}}, 0);
-  for (const std::string& category : categories) {
-    // Each level's path joins the levels read so far with "::", so that a category with an
-    // empty first level ("::a") keeps its own nodes ("" then "::a") and its "cat" edge.
+  for (std::string_view category : categories) {
+    // Each level's path is the category's text up to the level's end: the levels read so far
+    // joined with "::", so that a category with an empty first level ("::a") keeps its own
+    // nodes ("" then "::a") and its "cat" edge.
     NodeId parent = top;
-    std::string path;
     std::size_t start = 0;
-    for (bool first = true;; first = false) {
+    for (;;) {
       const std::size_t separator = category.find("::", start);
-      if (!first) path += "::";
-      path.append(category, start,
-                  separator == std::string::npos ? std::string::npos : separator - start);
-      auto [level, created] = tree.category_by_path.try_emplace(path, 0);
-      if (created) level->second = push_node(tree, {ArborNode::Category{path}}, parent);
-      parent = level->second;
-      if (separator == std::string::npos) break;
+      const std::string_view path = category.substr(0, separator);
+      if (const NodeId* level = tree.category_by_path.find(path)) {
+        parent = *level;
+      } else {
+        const NodeId node = push_node(tree, {ArborNode::Category{path}}, parent);
+        tree.category_by_path.insert(path, node);
+        parent = node;
+      }
+      if (separator == std::string_view::npos) break;
       start = separator + 2;
     }
   }
 }
 
-// Returns the Tag node of each tag.
-std::unordered_map<std::string, NodeId> add_tags(VaultArbor& tree) {
-  std::set<std::string, std::less<>> tags;
-  for (const auto& [entry, index] : tree.index_by_entry) {
-    tags.insert(index.tags.begin(), index.tags.end());
-  }
-  std::unordered_map<std::string, NodeId> tag_nodes;
+// The Tag node of each tag.
+TextTable add_tags(VaultArbor& tree) {
+  const std::vector<std::string_view> tags =
+      union_of(tree, [](const EffectiveIndex& index) -> const auto& { return index.tags; });
+  TextTable tag_nodes;
   if (tags.empty()) return tag_nodes;
+  tag_nodes.size_for(tags.size());
   const NodeId top = push_node(tree, {ArborNode::Tags{}}, 0);
-  for (const std::string& tag : tags) {
-    tag_nodes.emplace(tag, push_node(tree, {ArborNode::Tag{tag}}, top));
+  for (std::string_view tag : tags) {
+    tag_nodes.insert(tag, push_node(tree, {ArborNode::Tag{tag}}, top));
   }
   return tag_nodes;
+}
+
+// The children lists from the parents: counted, then filled in id order, which is creation
+// order within each parent.
+void link_children(VaultArbor& tree) {
+  const std::size_t count = tree.nodes.size();
+  std::vector<std::size_t>& offsets = tree.children.offsets;
+  offsets.assign(count + 1, 0);
+  for (NodeId node = 0; node < count; ++node) {
+    if (tree.parents[node] != VaultArbor::kNoNode) ++offsets[tree.parents[node] + 1];
+  }
+  for (std::size_t node = 0; node < count; ++node) offsets[node + 1] += offsets[node];
+  tree.children.items.resize(offsets[count]);
+  std::vector<std::size_t> next(offsets.begin(), offsets.end() - 1);
+  for (NodeId node = 0; node < count; ++node) {
+    const NodeId parent = tree.parents[node];
+    if (parent != VaultArbor::kNoNode) tree.children.items[next[parent]++] = node;
+  }
 }
 
 const EntryId* entry_of_index_node(const ArborNode& node) {
@@ -144,129 +197,299 @@ const EntryId* entry_of_index_node(const ArborNode& node) {
   return nullptr;
 }
 
+// The labels every tree has, entered first so that edges without a category label need no
+// lookup.
+enum FixedLabel : std::uint32_t { kRef, kFile, kResource, kCat, kTagged };
+constexpr std::array<std::string_view, 5> kFixedLabels = {"ref", "file", "resource", "cat",
+                                                          "tagged"};
+
+// Records the edges source by source, in NodeId order: each source's outgoing links are then
+// one range of the flat list as they are recorded. The incoming lists and the attributes table
+// are made from them at the end.
 class EdgeRecorder {
  public:
-  explicit EdgeRecorder(VaultArbor& tree) : tree_(tree) {}
+  explicit EdgeRecorder(VaultArbor& tree) : tree_(tree) {
+    tree_.labels.assign(kFixedLabels.begin(), kFixedLabels.end());
+    tree_.label_ids.size_for(64);
+    for (std::uint32_t id = 0; id < tree_.labels.size(); ++id) enter_label(id);
+    const std::size_t count = tree_.nodes.size();
+    tree_.edges_out.offsets.assign(count + 1, 0);
+    incoming_.assign(count + 1, 0);
+  }
 
-  void record(NodeId from, std::string label, std::optional<std::string> as, NodeId to,
+  void begin_source(NodeId node) { tree_.edges_out.offsets[node] = tree_.edges_out.items.size(); }
+
+  // The id of a label given by its text.
+  std::uint32_t label(std::string_view text) {
+    const auto held = tree_.label_id(text);
+    if (held) return *held;
+    tree_.labels.push_back(tree_.texts.keep(text));
+    const auto id = static_cast<std::uint32_t>(tree_.labels.size() - 1);
+    enter_label(id);
+    return id;
+  }
+  std::uint32_t label_of(const EdgeAnnot& annot, FixedLabel fallback) {
+    if (!annot.category) return fallback;
+    return label(edge_label(annot, kFixedLabels[fallback]));
+  }
+
+  void record(NodeId from, std::uint32_t label, NodeId to, const std::string* as,
               const EdgeAnnot& annot) {
-    if (as || !annot.empty()) {
-      tree_.edge_attrs.try_emplace(EdgeKey{label, from, to}, EdgeAttrs{std::move(as), annot});
+    if (as != nullptr || !annot.empty()) {
+      tree_.edge_attrs.push_back({label, from, to, EdgeAttrs{as, &annot}});
     }
-    const std::string_view text = *tree_.edge_labels.insert(std::move(label)).first;
-    tree_.edges_in[to].push_back({text, from});
-    tree_.edges_out[from].push_back({text, to});
+    tree_.edges_out.items.push_back({tree_.labels[label], to});
+    ++incoming_[to + 1];
+  }
+
+  void finish() {
+    VaultArbor& tree = tree_;
+    const std::size_t count = tree.nodes.size();
+    tree.edges_out.offsets[count] = tree.edges_out.items.size();
+    // Incoming links in the order recorded: by source, then as the source recorded them.
+    for (std::size_t node = 0; node < count; ++node) incoming_[node + 1] += incoming_[node];
+    tree.edges_in.items.resize(incoming_[count]);
+    std::vector<std::size_t> next(incoming_.begin(), incoming_.end() - 1);
+    for (NodeId from = 0; from < count; ++from) {
+      for (const EdgeLink& link : tree.edges_out.of(from)) {
+        tree.edges_in.items[next[link.node]++] = {link.label, from};
+      }
+    }
+    tree.edges_in.offsets = std::move(incoming_);
+    // The first edge with attributes per key; a later one with the same key is left out.
+    tree.edge_attr_slots.size_for(tree.edge_attrs.size());
+    std::size_t kept = 0;
+    const auto hash_at = [&tree](std::size_t position) {
+      const auto& held = tree.edge_attrs[position];
+      return hash_edge(held.label, held.from, held.to);
+    };
+    for (std::size_t position = 0; position < tree.edge_attrs.size(); ++position) {
+      const auto record = tree.edge_attrs[position];
+      const std::uint64_t hash = hash_edge(record.label, record.from, record.to);
+      const bool held =
+          tree.edge_attr_slots.find(hash, [&](std::size_t at) {
+            const auto& other = tree.edge_attrs[at];
+            return other.label == record.label && other.from == record.from &&
+                   other.to == record.to;
+          }) != HashSlots::npos;
+      if (held) continue;
+      tree.edge_attrs[kept] = record;
+      tree.edge_attr_slots.insert(hash, kept, hash_at);
+      ++kept;
+    }
+    tree.edge_attrs.resize(kept);
+    tree.edge_attrs.shrink_to_fit();
   }
 
  private:
+  void enter_label(std::uint32_t id) {
+    tree_.label_ids.insert(hash_text(tree_.labels[id]), id, [this](std::size_t held) {
+      return hash_text(tree_.labels[held]);
+    });
+  }
+
   VaultArbor& tree_;
+  std::vector<std::size_t> incoming_;  // counts per target, shifted by one
 };
 
-std::optional<NodeId> node_of_space_file(const VaultArbor& tree, const std::string& space,
-                                         const std::string& path) {
-  const auto file = tree.model->space_files.find(TextPair{space, path});
-  if (file == tree.model->space_files.end()) return std::nullopt;
-  const auto node = tree.node_by_entry.find(file->second);
-  if (node == tree.node_by_entry.end()) return std::nullopt;
-  return node->second;
-}
-
-std::optional<NodeId> node_of_entry_text(const VaultArbor& tree, std::string_view text) {
-  const auto entry = parse_uuid(text);
-  if (!entry) return std::nullopt;
-  const auto node = tree.node_by_entry.find(*entry);
-  if (node == tree.node_by_entry.end()) return std::nullopt;
-  return node->second;
-}
-
-std::optional<NodeId> attachment_child_named(const VaultArbor& tree, NodeId node,
-                                             std::string_view filename) {
-  for (NodeId child : tree.children[node]) {
-    const auto* attachment = tree.nodes[child].as<ArborNode::Attachment>();
-    if (attachment != nullptr && attachment->filename == filename) return child;
-  }
-  return std::nullopt;
-}
-
-// Where a jot's file references are looked up: its profile's default space.
-const std::string* default_space_of_jot(const Model& model, const EntryId& entry) {
-  const auto ident = model.idents.find(entry);
-  if (ident == model.idents.end()) return nullptr;
-  const auto config = profile_config(model, ident->second.profile);
-  if (!config) return nullptr;
-  const auto& space = config->get().record.default_space;
-  return space ? &*space : nullptr;
-}
-
-void add_index_edges(VaultArbor& tree, EdgeRecorder& edges, NodeId node, const EntryId& entry,
-                     bool is_jot) {
-  const Model& model = *tree.model;
-  const EffectiveIndex& index = tree.index_by_entry.at(entry);
-  for (const auto& [target_text, group] : index.references) {
-    const auto target = node_of_entry_text(tree, target_text);
-    if (!target) continue;
-    for (const GroupedReference& reference : group) {
-      edges.record(node, edge_label(reference.annot, "ref"), reference.as, *target,
-                   reference.annot);
+// Space files by (space, path) views, for the file references of every jot and file: the
+// model's map would need a pair of strings made for each lookup.
+class SpaceFileIndex {
+ public:
+  explicit SpaceFileIndex(const Model& model) {
+    files_.reserve(model.space_files.size());
+    slots_.size_for(model.space_files.size());
+    for (const auto& [location, entry] : model.space_files) {
+      files_.push_back({location.first, location.second, &entry});
+      slots_.insert(hash(location.first, location.second), files_.size() - 1,
+                    [this](std::size_t at) { return hash(files_[at].space, files_[at].path); });
     }
   }
-  for (const XFileRefBody& reference : index.cross_file_references) {
-    if (const auto target = node_of_space_file(tree, reference.space, reference.path)) {
-      edges.record(node, edge_label(reference.annot, "file"), std::nullopt, *target,
-                   reference.annot);
-    }
+
+  const EntryId* find(std::string_view space, std::string_view path) const {
+    const std::size_t found = slots_.find(hash(space, path), [&](std::size_t at) {
+      return files_[at].space == space && files_[at].path == path;
+    });
+    return found == HashSlots::npos ? nullptr : files_[found].entry;
   }
-  if (is_jot && !index.file_references.empty()) {
-    if (const std::string* space = default_space_of_jot(model, entry)) {
-      for (const FileRefObj& reference : index.file_references) {
-        if (const auto target = node_of_space_file(tree, *space, reference.path)) {
-          edges.record(node, edge_label(reference.annot, "file"), std::nullopt, *target,
+
+ private:
+  struct File {
+    std::string_view space;
+    std::string_view path;
+    const EntryId* entry;
+  };
+
+  static std::uint64_t hash(std::string_view space, std::string_view path) {
+    return vault::hordel::mix64(hash_text(space) ^ vault::hordel::mix64(hash_text(path)));
+  }
+
+  std::vector<File> files_;
+  HashSlots slots_;
+};
+
+struct EdgeSources {
+  VaultArbor& tree;
+  EdgeRecorder& edges;
+  const SpaceFileIndex& space_files;
+
+  std::optional<NodeId> node_of_entry(const EntryId& entry) const {
+    const auto node = tree.node_by_entry.find(entry);
+    if (node == tree.node_by_entry.end()) return std::nullopt;
+    return node->second;
+  }
+
+  std::optional<NodeId> node_of_space_file(std::string_view space, std::string_view path) const {
+    const EntryId* entry = space_files.find(space, path);
+    if (entry == nullptr) return std::nullopt;
+    return node_of_entry(*entry);
+  }
+
+  std::optional<NodeId> node_of_entry_text(std::string_view text) const {
+    const auto entry = parse_uuid(text);
+    if (!entry) return std::nullopt;
+    return node_of_entry(*entry);
+  }
+
+  std::optional<NodeId> attachment_child_named(NodeId node, std::string_view filename) const {
+    for (NodeId child : tree.children_of(node)) {
+      const auto* attachment = tree.nodes[child].as<ArborNode::Attachment>();
+      if (attachment != nullptr && attachment->filename == filename) return child;
+    }
+    return std::nullopt;
+  }
+
+  // Where a jot's file references are looked up: its profile's default space.
+  const std::string* default_space_of_jot(const EntryId& entry) const {
+    const Model& model = *tree.model;
+    const auto ident = model.idents.find(entry);
+    if (ident == model.idents.end()) return nullptr;
+    const auto config = profile_config(model, ident->second.profile);
+    if (!config) return nullptr;
+    const auto& space = config->get().record.default_space;
+    return space ? &*space : nullptr;
+  }
+
+  void add_index_edges(NodeId node, const EntryId& entry, bool is_jot) {
+    const EffectiveIndex& index = tree.index_by_entry.at(entry);
+    // The references come by target text: each target is parsed and found once.
+    const auto& references = index.references;
+    for (std::size_t begin = 0; begin < references.size();) {
+      const std::string& target_text = references[begin]->entry;
+      std::size_t end = begin + 1;
+      while (end < references.size() && references[end]->entry == target_text) ++end;
+      if (const auto target = node_of_entry_text(target_text)) {
+        for (std::size_t at = begin; at < end; ++at) {
+          const EdgeBody& reference = *references[at];
+          edges.record(node, edges.label_of(reference.annot, kRef), *target, &reference.as,
                        reference.annot);
         }
       }
+      begin = end;
+    }
+    for (const XFileRefBody& reference : index.cross_file_references) {
+      if (const auto target = node_of_space_file(reference.space, reference.path)) {
+        edges.record(node, edges.label_of(reference.annot, kFile), *target, nullptr,
+                     reference.annot);
+      }
+    }
+    if (is_jot && !index.file_references.empty()) {
+      if (const std::string* space = default_space_of_jot(entry)) {
+        for (const FileRefObj& reference : index.file_references) {
+          if (const auto target = node_of_space_file(*space, reference.path)) {
+            edges.record(node, edges.label_of(reference.annot, kFile), *target, nullptr,
+                         reference.annot);
+          }
+        }
+      }
+    }
+    for (const InterJotResourceBody& resource : index.inter_jot_resources) {
+      if (!resource.entry) continue;
+      const auto owner = node_of_entry_text(*resource.entry);
+      if (!owner) continue;
+      if (const auto target = attachment_child_named(*owner, resource.name)) {
+        edges.record(node, edges.label_of(resource.annot, kResource), *target, nullptr,
+                     resource.annot);
+      }
+    }
+    for (std::string_view category : index.categories) {
+      if (const NodeId* level = tree.category_by_path.find(category)) {
+        edges.record(node, kCat, *level, nullptr, kNoAnnot);
+      }
     }
   }
-  for (const InterJotResourceBody& resource : index.inter_jot_resources) {
-    if (!resource.entry) continue;
-    const auto owner = node_of_entry_text(tree, *resource.entry);
-    if (!owner) continue;
-    if (const auto target = attachment_child_named(tree, *owner, resource.name)) {
-      edges.record(node, edge_label(resource.annot, "resource"), std::nullopt, *target,
-                   resource.annot);
-    }
-  }
-  for (const std::string& category : index.categories) {
-    const auto level = tree.category_by_path.find(category);
-    if (level != tree.category_by_path.end()) {
-      edges.record(node, "cat", std::nullopt, level->second, kNoAnnot);
-    }
-  }
-}
+};
 
-void add_edges(VaultArbor& tree, const std::unordered_map<std::string, NodeId>& tag_nodes) {
+void add_edges(VaultArbor& tree, const TextTable& tag_nodes) {
   const std::size_t count = tree.nodes.size();
-  tree.edges_out.assign(count, {});
-  tree.edges_in.assign(count, {});
-  // One pass over the jots and files gathers each tag's members in NodeId order.
-  std::unordered_map<NodeId, std::vector<NodeId>> tagged;
+  // One pass over the jots and files gathers each tag's members in NodeId order, as ranges of
+  // one list by the tag's node.
+  NodeLists<NodeId> members;
+  members.offsets.assign(count + 1, 0);
+  std::vector<std::pair<NodeId, NodeId>> memberships;  // (tag node, member)
   for (NodeId node = 0; node < count; ++node) {
     const EntryId* entry = entry_of_index_node(tree.nodes[node]);
     if (entry == nullptr) continue;
-    for (const std::string& tag : tree.index_by_entry.at(*entry).tags) {
-      tagged[tag_nodes.at(tag)].push_back(node);
+    for (std::string_view tag : tree.index_by_entry.at(*entry).tags) {
+      const NodeId tag_node = *tag_nodes.find(tag);
+      memberships.emplace_back(tag_node, node);
+      ++members.offsets[tag_node + 1];
     }
   }
+  for (std::size_t node = 0; node < count; ++node) members.offsets[node + 1] += members.offsets[node];
+  members.items.resize(memberships.size());
+  {
+    std::vector<std::size_t> next(members.offsets.begin(), members.offsets.end() - 1);
+    for (const auto& [tag_node, member] : memberships) members.items[next[tag_node]++] = member;
+  }
+  memberships = {};
+
   EdgeRecorder edges(tree);
+  const SpaceFileIndex space_files(*tree.model);
+  EdgeSources sources{tree, edges, space_files};
   for (NodeId node = 0; node < count; ++node) {
+    edges.begin_source(node);
     const ArborNode& arbor_node = tree.nodes[node];
     if (arbor_node.kind() == ArborNodeKind::Tag) {
-      const auto members = tagged.find(node);
-      if (members == tagged.end()) continue;
-      for (NodeId member : members->second) {
-        edges.record(node, "tagged", std::nullopt, member, kNoAnnot);
-      }
+      for (NodeId member : members.of(node)) edges.record(node, kTagged, member, nullptr, kNoAnnot);
     } else if (const EntryId* entry = entry_of_index_node(arbor_node)) {
-      add_index_edges(tree, edges, node, *entry, arbor_node.kind() == ArborNodeKind::Jot);
+      sources.add_index_edges(node, *entry, arbor_node.kind() == ArborNodeKind::Jot);
+    }
+  }
+  edges.finish();
+}
+
+// For each parent with many children, (parent, name) to its first child of that name and the
+// chain through the others in child order, made by walking the children backwards.
+void index_children_by_name(VaultArbor& tree) {
+  const std::size_t count = tree.nodes.size();
+  tree.next_same_name.assign(count, VaultArbor::kNoNode);
+  std::size_t indexed = 0;
+  for (NodeId node = 0; node < count; ++node) {
+    const std::size_t children = tree.children_of(node).size();
+    if (children > VaultArbor::kIndexedChildren) indexed += children;
+  }
+  tree.first_named.size_for(indexed);
+  const auto hash_at = [&tree](std::size_t child) {
+    return hash_named_child(tree.parents[child], tree.names[child]);
+  };
+  for (NodeId node = 0; node < count; ++node) {
+    const std::span<const NodeId> children = tree.children_of(node);
+    if (children.size() <= VaultArbor::kIndexedChildren) continue;
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+      const std::string_view name = tree.names[*child];
+      if (name.data() == nullptr) continue;
+      const std::uint64_t hash = hash_named_child(node, name);
+      const auto same = [&](std::size_t other) {
+        return tree.parents[other] == node && tree.names[other] == name;
+      };
+      const std::size_t first = tree.first_named.find(hash, same);
+      if (first == HashSlots::npos) {
+        tree.first_named.insert(hash, *child, hash_at);
+      } else {
+        tree.next_same_name[*child] = first;
+        tree.first_named.replace(hash, same, *child);
+      }
     }
   }
 }
@@ -279,34 +502,13 @@ void precompute_answers(VaultArbor& tree) {
     tree.links_out[node] = count_links_out(tree, node);
     tree.backlinks[node] = count_backlinks(tree, node);
   }
-  tree.names.reserve(count);
-  tree.trait_words.reserve(count);
+  tree.names.resize(count);
   for (NodeId node = 0; node < count; ++node) {
-    tree.names.push_back(node_name(tree, node));
-    tree.trait_words.push_back(node_traits(tree, node));
+    if (const auto name = node_name(tree, node)) tree.names[node] = *name;
   }
-  for (NodeId node = 0; node < count; ++node) {
-    if (tree.children[node].size() <= kIndexedChildren) continue;
-    auto& by_name = tree.children_by_name[node];
-    for (NodeId child : tree.children[node]) {
-      if (tree.names[child]) by_name[*tree.names[child]].push_back(child);
-    }
-  }
+  compute_traits(tree);
+  index_children_by_name(tree);
 }
-
-}  // namespace
-
-NodeId push_node(VaultArbor& tree, ArborNode node, std::optional<NodeId> parent) {
-  const NodeId id = tree.nodes.size();
-  if (parent && *parent >= id) throw std::logic_error("arbor node pushed under a later node");
-  tree.nodes.push_back(std::move(node));
-  tree.children.emplace_back();
-  tree.parents.push_back(parent);
-  if (parent) tree.children[*parent].push_back(id);
-  return id;
-}
-
-namespace {
 
 // Room for what the model shows will be there, so that the tables are sized once rather than
 // rehashed as they grow: a node per jot, attachment and file, a todo and a bookmark node per
@@ -320,7 +522,6 @@ void reserve(VaultArbor& tree) {
   }
   const std::size_t nodes = 1 + indexed + model.attachments.size() + items;
   tree.nodes.reserve(nodes);
-  tree.children.reserve(nodes);
   tree.parents.reserve(nodes);
   tree.node_by_entry.reserve(indexed + model.attachments.size());
   tree.index_by_entry.reserve(indexed);
@@ -333,11 +534,12 @@ VaultArbor build_arbor(const Model& model) {
   reserve(tree);
   tree.profile_named_cats = model.profiles.contains("cats");
   tree.profile_named_tags = model.profiles.contains("tags");
-  push_node(tree, {ArborNode::Root{}}, std::nullopt);
+  push_node(tree, {ArborNode::Root{}}, VaultArbor::kNoNode);
   add_profiles(tree);
   add_spaces(tree);
   add_categories(tree);
-  const auto tag_nodes = add_tags(tree);
+  const TextTable tag_nodes = add_tags(tree);
+  link_children(tree);
   add_edges(tree, tag_nodes);
   precompute_answers(tree);
   return tree;

@@ -4,12 +4,13 @@
 // action or its position from 1. Computed once per node when the tree is built.
 
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "src/arbor/vault_arbor.hpp"
 
 namespace kiv {
 
-std::optional<std::string> node_name(const VaultArbor& tree, NodeId node);
+// A view of the model's text, or of the tree's arena (numbers), where the new text is kept.
+std::optional<std::string_view> node_name(VaultArbor& tree, NodeId node);
 
 }  // namespace kiv

@@ -70,7 +70,7 @@ TEST_F(SampleArbor, ParentsAndChildrenFormTheTree) {
   EXPECT_EQ(listed(env.children(kCategoryX)), std::vector<NodeId>{kCategoryXY});
   EXPECT_TRUE(env.children(kProfileCats).empty());
   EXPECT_TRUE(env.children(kNodeCount).empty());
-  for (NodeId node = 1; node < tree().size(); ++node) EXPECT_LT(*tree().parents[node], node);
+  for (NodeId node = 1; node < tree().size(); ++node) EXPECT_LT(tree().parents[node], node);
 }
 
 TEST_F(SampleArbor, EntriesMapToTheirLastNode) {
@@ -121,15 +121,17 @@ TEST_F(SampleArbor, IncomingEdgesAreRecordedInSourceOrder) {
 
 TEST_F(SampleArbor, OnlyEdgesWithAnAsOrAnAnnotationKeepAttributes) {
   const auto attrs = [&](const std::string& label, NodeId from, NodeId to) {
-    const auto found = tree().edge_attrs.find(EdgeKey{label, from, to});
-    return found == tree().edge_attrs.end() ? std::nullopt : std::optional(found->second);
+    return tree().edge_attrs_of(from, label, to);
   };
   const auto supports = attrs("supports", kJot12Node, kJotMinus3Node);
   ASSERT_TRUE(supports);
-  EXPECT_EQ(supports->as, "see");  // the first of the two
-  EXPECT_EQ(supports->annot.category, "supports::strongly");
-  EXPECT_EQ(attrs("ref", kJot12Node, kPdfNode)->as, "");
-  EXPECT_EQ(attrs("file", kJot12Node, kFileABNode)->as, std::nullopt);
+  ASSERT_NE(supports->as, nullptr);
+  EXPECT_EQ(*supports->as, "see");  // the first of the two
+  EXPECT_EQ(supports->annot->category, "supports::strongly");
+  ASSERT_TRUE(attrs("ref", kJot12Node, kPdfNode));
+  EXPECT_EQ(*attrs("ref", kJot12Node, kPdfNode)->as, "");
+  ASSERT_TRUE(attrs("file", kJot12Node, kFileABNode));
+  EXPECT_EQ(attrs("file", kJot12Node, kFileABNode)->as, nullptr);
   EXPECT_FALSE(attrs("file", kJot12Node, kReadmeNode));
   EXPECT_FALSE(attrs("cat", kJot12Node, kCategoryXY));
   EXPECT_FALSE(attrs("tagged", kTagB, kJot12Node));
