@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -11,7 +12,6 @@
 
 #include "src/arbor/edge_label.hpp"
 #include "src/arbor/link_counts.hpp"
-#include "src/arbor/node_names.hpp"
 #include "src/arbor/node_traits.hpp"
 #include "src/facts/model_lookups.hpp"
 #include "src/facts/parse_uuid.hpp"
@@ -22,15 +22,33 @@ namespace {
 
 const EdgeAnnot kNoAnnot;
 
-// Appends a node under `parent`, which must already exist; returns its id. The children lists
-// are made from the parents once every node is there.
-NodeId push_node(VaultArbor& tree, ArborNode node, NodeId parent) {
+// The names by which path steps find nodes: a profile by its name, a jot by its number, a
+// file or directory by its path segment, a category level by its last segment, a todo by its
+// action or its position from 1, a bookmark by its text. Each view is taken from the record at
+// hand when its node is pushed; numbers are kept in the tree's arena.
+std::string_view after_last(std::string_view text, std::string_view separator) {
+  const std::size_t found = text.rfind(separator);
+  if (found == std::string_view::npos) return text;
+  return text.substr(found + separator.size());
+}
+
+template <typename Number>
+std::string_view number_text(TextArena& texts, Number number) {
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, number);
+  return texts.keep(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+}
+
+// Appends a node under `parent`, which must already exist, with its name (a null view for
+// none); returns its id. The children lists are made from the parents once every node is there.
+NodeId push_node(VaultArbor& tree, ArborNode node, NodeId parent, std::string_view name = {}) {
   const NodeId id = tree.nodes.size();
   if (parent != VaultArbor::kNoNode && parent >= id) {
     throw std::logic_error("arbor node pushed under a later node");
   }
   tree.nodes.push_back(node);
   tree.parents.push_back(parent);
+  tree.names.push_back(name);
   return id;
 }
 
@@ -38,10 +56,12 @@ NodeId push_node(VaultArbor& tree, ArborNode node, NodeId parent) {
 void push_index_items(VaultArbor& tree, NodeId owner_node, const EntryId& owner,
                       const EffectiveIndex& index) {
   for (std::uint64_t ordinal = 0; ordinal < index.todos.size(); ++ordinal) {
-    push_node(tree, {ArborNode::Todo{owner, ordinal}}, owner_node);
+    const TodoBody& todo = index.todos[ordinal];
+    push_node(tree, {ArborNode::Todo{owner, ordinal}}, owner_node,
+              todo.action ? std::string_view(*todo.action) : number_text(tree.texts, ordinal + 1));
   }
   for (std::uint64_t position = 0; position < index.bookmarks.size(); ++position) {
-    push_node(tree, {ArborNode::Bookmark{owner, position}}, owner_node);
+    push_node(tree, {ArborNode::Bookmark{owner, position}}, owner_node, index.bookmarks[position]);
   }
 }
 
@@ -57,14 +77,15 @@ const EffectiveIndex& keep_index(VaultArbor& tree, const EntryId& entry) {
 void add_profiles(VaultArbor& tree) {
   const Model& model = *tree.model;
   for (const auto& [name, config] : model.profiles) {
-    const NodeId profile = push_node(tree, {ArborNode::Profile{name}}, 0);
+    const NodeId profile = push_node(tree, {ArborNode::Profile{name}}, 0, name);
     for (const auto& [entry, ident] : jots_of_profile(model, name)) {
-      const NodeId jot = push_node(tree, {ArborNode::Jot{entry}}, profile);
+      const NodeId jot = push_node(tree, {ArborNode::Jot{entry}}, profile,
+                                   number_text(tree.texts, ident.get().id));
       tree.node_by_entry.insert_or_assign(entry, jot);
       const EffectiveIndex& index = keep_index(tree, entry);
       for (const auto& [attachment, body] : attachments_of_jot(model, entry)) {
-        const NodeId node =
-            push_node(tree, {ArborNode::Attachment{body.get().filename, attachment}}, jot);
+        const NodeId node = push_node(
+            tree, {ArborNode::Attachment{body.get().filename, attachment}}, jot, body.get().filename);
         tree.node_by_entry.insert_or_assign(attachment, node);
       }
       push_index_items(tree, jot, entry, index);
@@ -75,10 +96,10 @@ void add_profiles(VaultArbor& tree) {
 void add_spaces(VaultArbor& tree) {
   const Model& model = *tree.model;
   if (model.spaces.empty() && model.space_files.empty()) return;
-  const NodeId spaces = push_node(tree, {ArborNode::Spaces{}}, 0);
+  const NodeId spaces = push_node(tree, {ArborNode::Spaces{}}, 0, "space");
   std::map<std::string_view, NodeId> space_nodes;
   for (const auto& [name, record] : model.spaces) {
-    space_nodes.emplace(name, push_node(tree, {ArborNode::Space{name}}, spaces));
+    space_nodes.emplace(name, push_node(tree, {ArborNode::Space{name}}, spaces, name));
   }
   // Keyed by (parent, segment), so that files share directories: the parent fixes the path
   // above the segment.
@@ -88,7 +109,9 @@ void add_spaces(VaultArbor& tree) {
     auto space = space_nodes.find(space_name);
     if (space == space_nodes.end()) {
       space =
-          space_nodes.emplace(space_name, push_node(tree, {ArborNode::Space{space_name}}, spaces))
+          space_nodes
+              .emplace(space_name,
+                       push_node(tree, {ArborNode::Space{space_name}}, spaces, space_name))
               .first;
     }
     NodeId current = space->second;
@@ -97,29 +120,46 @@ void add_spaces(VaultArbor& tree) {
          slash = path.find('/', start)) {
       const std::string_view segment = std::string_view(path).substr(start, slash - start);
       auto [directory, created] = directories.try_emplace({current, segment}, 0);
-      if (created) directory->second = push_node(tree, {ArborNode::Directory{segment}}, current);
+      if (created) {
+        directory->second = push_node(tree, {ArborNode::Directory{segment}}, current, segment);
+      }
       current = directory->second;
       start = slash + 1;
     }
-    const NodeId file = push_node(tree, {ArborNode::File{entry}}, current);
+    // Named after the location the entry's own record gives, as its other readers see it.
+    const auto own = model.space_file_of_entry.find(entry);
+    const std::string_view name = own == model.space_file_of_entry.end()
+                                      ? std::string_view()
+                                      : after_last(own->second.second, "/");
+    const NodeId file = push_node(tree, {ArborNode::File{entry}}, current, name);
     tree.node_by_entry.insert_or_assign(entry, file);
     push_index_items(tree, file, entry, keep_index(tree, entry));
   }
 }
 
-// The texts of every index's list, by bytes, each once.
+// The texts of every index's list, by bytes, each once. Most texts recur across entries (a few
+// hundred tags among tens of thousands of uses), so they are made distinct through a hash
+// table before the few distinct ones are sorted.
 template <typename ListOf>
 std::vector<std::string_view> union_of(const VaultArbor& tree, ListOf list_of) {
   std::size_t count = 0;
   for (const auto& [entry, index] : tree.index_by_entry) count += list_of(index).size();
   std::vector<std::string_view> texts;
-  texts.reserve(count);
+  if (count == 0) return texts;
+  HashSlots seen;
+  seen.size_for(count);
+  const auto hash_at = [&texts](std::size_t at) { return hash_text(texts[at]); };
   for (const auto& [entry, index] : tree.index_by_entry) {
-    const auto& list = list_of(index);
-    texts.insert(texts.end(), list.begin(), list.end());
+    for (const std::string_view text : list_of(index)) {
+      const std::uint64_t hash = hash_text(text);
+      if (seen.find(hash, [&](std::size_t at) { return texts[at] == text; }) != HashSlots::npos) {
+        continue;
+      }
+      texts.push_back(text);
+      seen.insert(hash, texts.size() - 1, hash_at);
+    }
   }
   std::sort(texts.begin(), texts.end());
-  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
   return texts;
 }
 
@@ -136,7 +176,8 @@ void add_categories(VaultArbor& tree) {
     }
   }
   tree.category_by_path.size_for(levels);
-  const NodeId top = push_node(tree, {ArborNode::Categories{}}, 0);
+  const NodeId top = push_node(tree, {ArborNode::Categories{}}, 0,
+                               tree.profile_named_cats ? std::string_view() : "cats");
   for (std::string_view category : categories) {
     // Each level's path is the category's text up to the level's end: the levels read so far
     // joined with "::", so that a category with an empty first level ("::a") keeps its own
@@ -149,7 +190,8 @@ void add_categories(VaultArbor& tree) {
       if (const NodeId* level = tree.category_by_path.find(path)) {
         parent = *level;
       } else {
-        const NodeId node = push_node(tree, {ArborNode::Category{path}}, parent);
+        const NodeId node =
+            push_node(tree, {ArborNode::Category{path}}, parent, after_last(path, "::"));
         tree.category_by_path.insert(path, node);
         parent = node;
       }
@@ -166,9 +208,10 @@ TextTable add_tags(VaultArbor& tree) {
   TextTable tag_nodes;
   if (tags.empty()) return tag_nodes;
   tag_nodes.size_for(tags.size());
-  const NodeId top = push_node(tree, {ArborNode::Tags{}}, 0);
+  const NodeId top = push_node(tree, {ArborNode::Tags{}}, 0,
+                               tree.profile_named_tags ? std::string_view() : "tags");
   for (std::string_view tag : tags) {
-    tag_nodes.insert(tag, push_node(tree, {ArborNode::Tag{tag}}, top));
+    tag_nodes.insert(tag, push_node(tree, {ArborNode::Tag{tag}}, top, tag));
   }
   return tag_nodes;
 }
@@ -502,10 +545,6 @@ void precompute_answers(VaultArbor& tree) {
     tree.links_out[node] = count_links_out(tree, node);
     tree.backlinks[node] = count_backlinks(tree, node);
   }
-  tree.names.resize(count);
-  for (NodeId node = 0; node < count; ++node) {
-    if (const auto name = node_name(tree, node)) tree.names[node] = *name;
-  }
   compute_traits(tree);
   index_children_by_name(tree);
 }
@@ -523,6 +562,7 @@ void reserve(VaultArbor& tree) {
   const std::size_t nodes = 1 + indexed + model.attachments.size() + items;
   tree.nodes.reserve(nodes);
   tree.parents.reserve(nodes);
+  tree.names.reserve(nodes);
   tree.node_by_entry.reserve(indexed + model.attachments.size());
   tree.index_by_entry.reserve(indexed);
 }

@@ -52,23 +52,24 @@ class TextArena {
 };
 
 // Values below 2^32 - 1 (positions or node ids) found by the hash of their key. The caller
-// hashes the key and says whether a value's key matches; at most half the slots are used, and
-// the table grows (rehashing through the caller's hash of a held value) when a count given to
-// size_for proves short.
+// hashes the key and says whether a value's key matches; a slot keeps the high half of its
+// key's hash, so that a probe past other keys rarely compares their bytes. At most half the
+// slots are used; the table grows (rehashing through the caller's hash of a held value) when a
+// count given to size_for proves short.
 class HashSlots {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   // Empties the table and makes room for `count` values.
   void size_for(std::size_t count) {
-    slots_.assign(slot_count(count), 0);
+    slots_.assign(slot_count(count), Slot{});
     held_ = 0;
   }
 
   template <typename Matches>
   std::size_t find(std::uint64_t hash, Matches matches) const {
     const std::size_t slot = slot_of(hash, matches);
-    return slot == npos ? npos : slots_[slot] - 1;
+    return slot == npos ? npos : std::size_t{slots_[slot].value} - 1;
   }
 
   // Enters `value` for a key that the table does not hold.
@@ -86,13 +87,22 @@ class HashSlots {
     if (value >= kFull) throw std::length_error("arbor table value too large");
     const std::size_t slot = slot_of(hash, matches);
     if (slot == npos) throw std::logic_error("replaced a value the table does not hold");
-    slots_[slot] = static_cast<std::uint32_t>(value + 1);
+    slots_[slot].value = static_cast<std::uint32_t>(value + 1);
   }
 
   std::size_t size() const noexcept { return held_; }
 
  private:
   static constexpr std::size_t kFull = 0xffffffffu;
+
+  struct Slot {
+    std::uint32_t value = 0;  // the value + 1; 0 for a free slot
+    std::uint32_t tag = 0;    // the high half of the key's hash
+  };
+
+  static std::uint32_t tag_of(std::uint64_t hash) noexcept {
+    return static_cast<std::uint32_t>(hash >> 32);
+  }
 
   static std::size_t slot_count(std::size_t count) {
     if (count >= (std::size_t{1} << 30)) throw std::length_error("arbor table too large");
@@ -103,30 +113,31 @@ class HashSlots {
   std::size_t slot_of(std::uint64_t hash, Matches matches) const {
     if (slots_.empty()) return npos;
     const std::size_t mask = slots_.size() - 1;
+    const std::uint32_t tag = tag_of(hash);
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-      const std::uint32_t held = slots_[slot];
-      if (held == 0) return npos;
-      if (matches(std::size_t{held} - 1)) return slot;
+      const Slot held = slots_[slot];
+      if (held.value == 0) return npos;
+      if (held.tag == tag && matches(std::size_t{held.value} - 1)) return slot;
     }
   }
 
   void place(std::uint64_t hash, std::size_t value) noexcept {
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = static_cast<std::uint32_t>(value + 1);
+    while (slots_[slot].value != 0) slot = (slot + 1) & mask;
+    slots_[slot] = {static_cast<std::uint32_t>(value + 1), tag_of(hash)};
   }
 
   template <typename HashAt>
   void grow(std::size_t count, HashAt hash_at) {
-    std::vector<std::uint32_t> old = std::move(slots_);
-    slots_.assign(slot_count(count * 2), 0);
-    for (const std::uint32_t held : old) {
-      if (held != 0) place(hash_at(std::size_t{held} - 1), std::size_t{held} - 1);
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(slot_count(count * 2), Slot{});
+    for (const Slot held : old) {
+      if (held.value != 0) place(hash_at(std::size_t{held.value} - 1), std::size_t{held.value} - 1);
     }
   }
 
-  std::vector<std::uint32_t> slots_;
+  std::vector<Slot> slots_;
   std::size_t held_ = 0;
 };
 

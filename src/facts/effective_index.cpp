@@ -40,6 +40,26 @@ struct Placed {
   std::size_t order;
 };
 
+constexpr std::size_t kFewReferences = 16;
+
+// The parsed references alone, when they are few: the first per key, then by target in a stable
+// insertion sort, with no scratch list.
+std::vector<const EdgeBody*> merge_few(std::span<const EdgeBody> parsed) {
+  std::vector<const EdgeBody*> merged;
+  merged.reserve(parsed.size());
+  for (const EdgeBody& reference : parsed) {
+    const bool seen = std::any_of(merged.begin(), merged.end(), [&](const EdgeBody* held) {
+      return same_key(*held, reference);
+    });
+    if (seen) continue;
+    std::size_t at = merged.size();
+    merged.push_back(&reference);
+    for (; at > 0 && merged[at - 1]->entry > reference.entry; --at) merged[at] = merged[at - 1];
+    merged[at] = &reference;
+  }
+  return merged;
+}
+
 // Per key the position of its first reference, holding the last overlay reference of the key
 // when there is one, else the first parsed one; then by target and position. Sorting instead
 // of searching each target's group keeps a jot with many references to one target linear-log.
@@ -48,6 +68,7 @@ std::vector<const EdgeBody*> merge_references(std::span<const EdgeBody> parsed,
   std::vector<const EdgeBody*> merged;
   const std::size_t count = parsed.size() + overlay.size();
   if (count == 0) return merged;
+  if (overlay.empty() && parsed.size() <= kFewReferences) return merge_few(parsed);
   std::vector<Placed> placed;
   placed.reserve(count);
   for (const EdgeBody& reference : parsed) placed.push_back({&reference, placed.size()});
