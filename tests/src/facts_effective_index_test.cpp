@@ -56,6 +56,25 @@ TEST(MergeIndexWithOverlay, ParsedReferencesKeepTheFirstPerTargetAndCategory) {
   EXPECT_EQ(index.references[1], &parsed.references[0]);
 }
 
+TEST(MergeIndexWithOverlay, FewAndManyParsedReferencesMergeAlike) {
+  // Targets "b" and "a" in turn, every third without a category: the first of each key stays,
+  // by target bytes, then in the order written, whether there are six references or eighteen.
+  for (const std::size_t count : {6u, 18u}) {
+    SCOPED_TRACE(count);
+    ParsedIndex parsed;
+    const std::vector<std::string> numbers = {"0", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",
+                                              "9", "10", "11", "12", "13", "14", "15", "16", "17"};
+    for (std::size_t i = 0; i < count; ++i) {
+      EdgeBody body{i % 2 == 1 ? "a" : "b", numbers[i], {}};
+      if (i % 3 != 0) body.annot.category = "c";
+      parsed.references.push_back(std::move(body));
+    }
+    const auto index = merge_index_with_overlay(&parsed, nullptr);
+    EXPECT_EQ(as_texts(index.references), (std::vector<std::string>{"1", "3", "0", "2"}));
+    EXPECT_EQ(index.references[0], &parsed.references[1]);
+  }
+}
+
 TEST(MergeIndexWithOverlay, OverlayReplacesInPlaceOrAppends) {
   ParsedIndex parsed;
   parsed.references = {reference("e", "p1"), reference("e", "p2", "c")};
