@@ -74,8 +74,22 @@ const EffectiveIndex& keep_index(VaultArbor& tree, const EntryId& entry) {
       .first->second;
 }
 
+// The model's attachments by jot, keyed by the jot's id rather than its text: the jots whose
+// canonical id text a listing is filed under, as attachments_of_jot would look them up, each
+// found without making its text.
+EntryTable<const std::vector<EntryId>*> attachments_by_jot_id(const Model& model) {
+  EntryTable<const std::vector<EntryId>*> by_jot;
+  by_jot.reserve(model.lookup_tables.attachments_by_jot.size());
+  for (const auto& [text, entries] : model.lookup_tables.attachments_by_jot) {
+    const auto jot = parse_uuid(text);
+    if (jot && jot->to_text() == text) by_jot.try_emplace(*jot, &entries);
+  }
+  return by_jot;
+}
+
 void add_profiles(VaultArbor& tree) {
   const Model& model = *tree.model;
+  const auto attachments = attachments_by_jot_id(model);
   for (const auto& [name, config] : model.profiles) {
     const NodeId profile = push_node(tree, {ArborNode::Profile{name}}, 0, name);
     for (const auto& [entry, ident] : jots_of_profile(model, name)) {
@@ -83,10 +97,13 @@ void add_profiles(VaultArbor& tree) {
                                    number_text(tree.texts, ident.get().id));
       tree.node_by_entry.insert_or_assign(entry, jot);
       const EffectiveIndex& index = keep_index(tree, entry);
-      for (const auto& [attachment, body] : attachments_of_jot(model, entry)) {
-        const NodeId node = push_node(
-            tree, {ArborNode::Attachment{body.get().filename, attachment}}, jot, body.get().filename);
-        tree.node_by_entry.insert_or_assign(attachment, node);
+      if (const auto listed = attachments.find(entry); listed != attachments.end()) {
+        for (const EntryId& attachment : *listed->second) {
+          const std::string& filename = model.attachments.at(attachment).filename;
+          const NodeId node =
+              push_node(tree, {ArborNode::Attachment{filename, attachment}}, jot, filename);
+          tree.node_by_entry.insert_or_assign(attachment, node);
+        }
       }
       push_index_items(tree, jot, entry, index);
     }
@@ -137,48 +154,74 @@ void add_spaces(VaultArbor& tree) {
   }
 }
 
-// The texts of every index's list, by bytes, each once. Most texts recur across entries (a few
-// hundred tags among tens of thousands of uses), so they are made distinct through a hash
-// table before the few distinct ones are sorted.
+// The distinct texts of one list of every index (tags, or categories), with the id of each
+// text where an index lists it. Most texts recur across entries (a few hundred tags among tens
+// of thousands of uses), so each use is hashed once here and later steps go by its id.
+struct TextUnion {
+  std::vector<std::string_view> distinct;  // by id: in the order first seen
+  std::vector<std::uint32_t> ids;          // the indexes' texts, index by index
+  std::vector<std::size_t> offsets;        // per position in index_by_entry, into ids
+
+  std::span<const std::uint32_t> of(std::size_t position) const {
+    return std::span<const std::uint32_t>(ids).subspan(offsets[position],
+                                                       offsets[position + 1] - offsets[position]);
+  }
+
+  // The ids by the bytes of their texts.
+  std::vector<std::uint32_t> by_bytes() const {
+    std::vector<std::uint32_t> sorted(distinct.size());
+    for (std::uint32_t id = 0; id < sorted.size(); ++id) sorted[id] = id;
+    std::sort(sorted.begin(), sorted.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return distinct[a] < distinct[b]; });
+    return sorted;
+  }
+};
+
 template <typename ListOf>
-std::vector<std::string_view> union_of(const VaultArbor& tree, ListOf list_of) {
+TextUnion union_of(const VaultArbor& tree, ListOf list_of) {
+  TextUnion texts;
   std::size_t count = 0;
   for (const auto& [entry, index] : tree.index_by_entry) count += list_of(index).size();
-  std::vector<std::string_view> texts;
-  if (count == 0) return texts;
+  texts.ids.reserve(count);
+  texts.offsets.reserve(tree.index_by_entry.size() + 1);
   HashSlots seen;
-  seen.size_for(count);
-  const auto hash_at = [&texts](std::size_t at) { return hash_text(texts[at]); };
+  seen.size_for(std::min<std::size_t>(count, 4096));
+  const auto hash_at = [&texts](std::size_t id) { return hash_text(texts.distinct[id]); };
   for (const auto& [entry, index] : tree.index_by_entry) {
+    texts.offsets.push_back(texts.ids.size());
     for (const std::string_view text : list_of(index)) {
       const std::uint64_t hash = hash_text(text);
-      if (seen.find(hash, [&](std::size_t at) { return texts[at] == text; }) != HashSlots::npos) {
-        continue;
+      std::size_t id = seen.find(hash, [&](std::size_t held) { return texts.distinct[held] == text; });
+      if (id == HashSlots::npos) {
+        id = texts.distinct.size();
+        texts.distinct.push_back(text);
+        seen.insert(hash, id, hash_at);
       }
-      texts.push_back(text);
-      seen.insert(hash, texts.size() - 1, hash_at);
+      texts.ids.push_back(static_cast<std::uint32_t>(id));
     }
   }
-  std::sort(texts.begin(), texts.end());
+  texts.offsets.push_back(texts.ids.size());
   return texts;
 }
 
-void add_categories(VaultArbor& tree) {
-  const std::vector<std::string_view> categories =
-      union_of(tree, [](const EffectiveIndex& index) -> const auto& { return index.categories; });
-  if (categories.empty()) return;
+// The Category node of each distinct category, by id.
+std::vector<NodeId> add_categories(VaultArbor& tree, const TextUnion& categories) {
+  std::vector<NodeId> nodes(categories.distinct.size(), VaultArbor::kNoNode);
+  if (categories.distinct.empty()) return nodes;
   std::size_t levels = 0;
-  for (std::string_view category : categories) {
+  for (std::string_view category : categories.distinct) {
     levels += 1;
     for (std::size_t at = category.find("::"); at != std::string_view::npos;
          at = category.find("::", at + 2)) {
       ++levels;
     }
   }
-  tree.category_by_path.size_for(levels);
+  TextTable by_path;
+  by_path.size_for(levels);
   const NodeId top = push_node(tree, {ArborNode::Categories{}}, 0,
                                tree.profile_named_cats ? std::string_view() : "cats");
-  for (std::string_view category : categories) {
+  for (const std::uint32_t id : categories.by_bytes()) {
+    const std::string_view category = categories.distinct[id];
     // Each level's path is the category's text up to the level's end: the levels read so far
     // joined with "::", so that a category with an empty first level ("::a") keeps its own
     // nodes ("" then "::a") and its "cat" edge.
@@ -187,33 +230,60 @@ void add_categories(VaultArbor& tree) {
     for (;;) {
       const std::size_t separator = category.find("::", start);
       const std::string_view path = category.substr(0, separator);
-      if (const NodeId* level = tree.category_by_path.find(path)) {
+      if (const NodeId* level = by_path.find(path)) {
         parent = *level;
       } else {
         const NodeId node =
             push_node(tree, {ArborNode::Category{path}}, parent, after_last(path, "::"));
-        tree.category_by_path.insert(path, node);
+        by_path.insert(path, node);
         parent = node;
       }
       if (separator == std::string_view::npos) break;
       start = separator + 2;
     }
+    nodes[id] = parent;
   }
+  return nodes;
 }
 
-// The Tag node of each tag.
-TextTable add_tags(VaultArbor& tree) {
-  const std::vector<std::string_view> tags =
-      union_of(tree, [](const EffectiveIndex& index) -> const auto& { return index.tags; });
-  TextTable tag_nodes;
-  if (tags.empty()) return tag_nodes;
-  tag_nodes.size_for(tags.size());
+// The Tag node of each distinct tag, by id.
+std::vector<NodeId> add_tags(VaultArbor& tree, const TextUnion& tags) {
+  std::vector<NodeId> nodes(tags.distinct.size(), VaultArbor::kNoNode);
+  if (tags.distinct.empty()) return nodes;
   const NodeId top = push_node(tree, {ArborNode::Tags{}}, 0,
                                tree.profile_named_tags ? std::string_view() : "tags");
-  for (std::string_view tag : tags) {
-    tag_nodes.insert(tag, push_node(tree, {ArborNode::Tag{tag}}, top, tag));
+  for (const std::uint32_t id : tags.by_bytes()) {
+    const std::string_view tag = tags.distinct[id];
+    nodes[id] = push_node(tree, {ArborNode::Tag{tag}}, top, tag);
   }
-  return tag_nodes;
+  return nodes;
+}
+
+// Per node, the position in index_by_entry of its own index (Jot, File) or of its owner's
+// (Todo, Bookmark, whose parent is the owner's node); kNoIndex otherwise. One lookup per jot
+// and file, which every later step reads instead.
+constexpr std::uint32_t kNoIndex = static_cast<std::uint32_t>(-1);
+
+std::vector<std::uint32_t> index_positions(const VaultArbor& tree) {
+  const std::size_t count = tree.nodes.size();
+  std::vector<std::uint32_t> positions(count, kNoIndex);
+  const auto first = tree.index_by_entry.begin();
+  for (NodeId node = 0; node < count; ++node) {
+    const ArborNode& arbor_node = tree.nodes[node];
+    const EntryId* entry = nullptr;
+    if (const auto* jot = arbor_node.as<ArborNode::Jot>()) entry = &jot->entry;
+    if (const auto* file = arbor_node.as<ArborNode::File>()) entry = &file->entry;
+    if (entry != nullptr) {
+      const auto found = tree.index_by_entry.find(*entry);
+      if (found != tree.index_by_entry.end()) {
+        positions[node] = static_cast<std::uint32_t>(found - first);
+      }
+    } else if (arbor_node.kind() == ArborNodeKind::Todo ||
+               arbor_node.kind() == ArborNodeKind::Bookmark) {
+      positions[node] = positions[tree.parents[node]];
+    }
+  }
+  return positions;
 }
 
 // The children lists from the parents: counted, then filled in id order, which is creation
@@ -413,8 +483,8 @@ struct EdgeSources {
     return space ? &*space : nullptr;
   }
 
-  void add_index_edges(NodeId node, const EntryId& entry, bool is_jot) {
-    const EffectiveIndex& index = tree.index_by_entry.at(entry);
+  void add_index_edges(NodeId node, const EntryId& entry, bool is_jot, const EffectiveIndex& index,
+                       std::span<const NodeId> category_nodes) {
     // The references come by target text: each target is parsed and found once.
     const auto& references = index.references;
     for (std::size_t begin = 0; begin < references.size();) {
@@ -455,28 +525,26 @@ struct EdgeSources {
                      resource.annot);
       }
     }
-    for (std::string_view category : index.categories) {
-      if (const NodeId* level = tree.category_by_path.find(category)) {
-        edges.record(node, kCat, *level, nullptr, kNoAnnot);
-      }
-    }
+    for (const NodeId level : category_nodes) edges.record(node, kCat, level, nullptr, kNoAnnot);
   }
 };
 
-void add_edges(VaultArbor& tree, const TextTable& tag_nodes) {
+void add_edges(VaultArbor& tree, std::span<const std::uint32_t> positions, const TextUnion& tags,
+               std::span<const NodeId> tag_nodes, const TextUnion& categories,
+               std::span<const NodeId> category_nodes) {
   const std::size_t count = tree.nodes.size();
+  const auto first = tree.index_by_entry.begin();
   // One pass over the jots and files gathers each tag's members in NodeId order, as ranges of
   // one list by the tag's node.
   NodeLists<NodeId> members;
   members.offsets.assign(count + 1, 0);
   std::vector<std::pair<NodeId, NodeId>> memberships;  // (tag node, member)
+  memberships.reserve(tags.ids.size());
   for (NodeId node = 0; node < count; ++node) {
-    const EntryId* entry = entry_of_index_node(tree.nodes[node]);
-    if (entry == nullptr) continue;
-    for (std::string_view tag : tree.index_by_entry.at(*entry).tags) {
-      const NodeId tag_node = *tag_nodes.find(tag);
-      memberships.emplace_back(tag_node, node);
-      ++members.offsets[tag_node + 1];
+    if (positions[node] == kNoIndex || entry_of_index_node(tree.nodes[node]) == nullptr) continue;
+    for (const std::uint32_t tag : tags.of(positions[node])) {
+      memberships.emplace_back(tag_nodes[tag], node);
+      ++members.offsets[tag_nodes[tag] + 1];
     }
   }
   for (std::size_t node = 0; node < count; ++node) members.offsets[node + 1] += members.offsets[node];
@@ -490,13 +558,21 @@ void add_edges(VaultArbor& tree, const TextTable& tag_nodes) {
   EdgeRecorder edges(tree);
   const SpaceFileIndex space_files(*tree.model);
   EdgeSources sources{tree, edges, space_files};
+  std::vector<NodeId> levels;
   for (NodeId node = 0; node < count; ++node) {
     edges.begin_source(node);
     const ArborNode& arbor_node = tree.nodes[node];
     if (arbor_node.kind() == ArborNodeKind::Tag) {
       for (NodeId member : members.of(node)) edges.record(node, kTagged, member, nullptr, kNoAnnot);
     } else if (const EntryId* entry = entry_of_index_node(arbor_node)) {
-      sources.add_index_edges(node, *entry, arbor_node.kind() == ArborNodeKind::Jot);
+      const std::uint32_t position = positions[node];
+      if (position == kNoIndex) continue;
+      levels.clear();
+      for (const std::uint32_t category : categories.of(position)) {
+        levels.push_back(category_nodes[category]);
+      }
+      sources.add_index_edges(node, *entry, arbor_node.kind() == ArborNodeKind::Jot,
+                              (first + position)->second, levels);
     }
   }
   edges.finish();
@@ -537,7 +613,7 @@ void index_children_by_name(VaultArbor& tree) {
   }
 }
 
-void precompute_answers(VaultArbor& tree) {
+void precompute_answers(VaultArbor& tree, std::span<const std::uint32_t> positions) {
   const std::size_t count = tree.nodes.size();
   tree.links_out.resize(count);
   tree.backlinks.resize(count);
@@ -545,7 +621,12 @@ void precompute_answers(VaultArbor& tree) {
     tree.links_out[node] = count_links_out(tree, node);
     tree.backlinks[node] = count_backlinks(tree, node);
   }
-  compute_traits(tree);
+  std::vector<const EffectiveIndex*> indexes(tree.nodes.size(), nullptr);
+  const auto first = tree.index_by_entry.begin();
+  for (NodeId node = 0; node < tree.nodes.size(); ++node) {
+    if (positions[node] != kNoIndex) indexes[node] = &(first + positions[node])->second;
+  }
+  compute_traits(tree, indexes);
   index_children_by_name(tree);
 }
 
@@ -577,11 +658,16 @@ VaultArbor build_arbor(const Model& model) {
   push_node(tree, {ArborNode::Root{}}, VaultArbor::kNoNode);
   add_profiles(tree);
   add_spaces(tree);
-  add_categories(tree);
-  const TextTable tag_nodes = add_tags(tree);
+  const TextUnion categories =
+      union_of(tree, [](const EffectiveIndex& index) -> const auto& { return index.categories; });
+  const std::vector<NodeId> category_nodes = add_categories(tree, categories);
+  const TextUnion tags =
+      union_of(tree, [](const EffectiveIndex& index) -> const auto& { return index.tags; });
+  const std::vector<NodeId> tag_nodes = add_tags(tree, tags);
   link_children(tree);
-  add_edges(tree, tag_nodes);
-  precompute_answers(tree);
+  const std::vector<std::uint32_t> positions = index_positions(tree);
+  add_edges(tree, positions, tags, tag_nodes, categories, category_nodes);
+  precompute_answers(tree, positions);
   return tree;
 }
 

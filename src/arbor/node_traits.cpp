@@ -36,21 +36,21 @@ bool has_open_todo(const EffectiveIndex& index) {
                      [](const TodoBody& todo) { return !todo.done; });
 }
 
-bool jot_is_frozen(const Model& model, const EntryId& entry) {
-  const auto ident = model.idents.find(entry);
-  if (ident == model.idents.end()) return false;
-  const auto config = profile_config(model, ident->second.profile);
-  return config && config->get().record.jots_frozen;
+constexpr bool same(TraitRange a, TraitRange b) { return a.begin == b.begin && a.count == b.count; }
+
+// A jot hangs under the profile its ident names, so it is frozen when that profile's traits say
+// so, which were settled before it.
+bool jot_is_frozen(const VaultArbor& tree, NodeId jot) {
+  return same(tree.trait_ranges[tree.parents[jot]], kFrozenProfile);
 }
 
 // "jot" or "file", then "todo", "frozen" (jots only), "orphan" and the tags, appended.
-TraitRange entry_traits(VaultArbor& tree, NodeId node, const EntryId& entry, bool is_jot) {
+TraitRange entry_traits(VaultArbor& tree, NodeId node, const EffectiveIndex* index, bool is_jot) {
   std::vector<std::string>& words = tree.trait_words;
   const std::size_t begin = words.size();
   words.emplace_back(is_jot ? "jot" : "file");
-  const EffectiveIndex* index = tree.index_of(entry);
   if (index != nullptr && has_open_todo(*index)) words.emplace_back("todo");
-  if (is_jot && jot_is_frozen(*tree.model, entry)) words.emplace_back("frozen");
+  if (is_jot && jot_is_frozen(tree, node)) words.emplace_back("frozen");
   if (tree.backlinks[node] == 0) words.emplace_back("orphan");
   if (index != nullptr) words.insert(words.end(), index->tags.begin(), index->tags.end());
   if (words.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -59,7 +59,7 @@ TraitRange entry_traits(VaultArbor& tree, NodeId node, const EntryId& entry, boo
   return {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(words.size() - begin)};
 }
 
-TraitRange traits_of(VaultArbor& tree, NodeId node) {
+TraitRange traits_of(VaultArbor& tree, NodeId node, const EffectiveIndex* index) {
   const ArborNode& arbor_node = tree.nodes[node];
   switch (arbor_node.kind()) {
     case ArborNodeKind::Root:
@@ -73,9 +73,9 @@ TraitRange traits_of(VaultArbor& tree, NodeId node) {
       return frozen ? kFrozenProfile : kProfile;
     }
     case ArborNodeKind::Jot:
-      return entry_traits(tree, node, arbor_node.as<ArborNode::Jot>()->entry, true);
+      return entry_traits(tree, node, index, true);
     case ArborNodeKind::File:
-      return entry_traits(tree, node, arbor_node.as<ArborNode::File>()->entry, false);
+      return entry_traits(tree, node, index, false);
     case ArborNodeKind::Space:
       return kSpace;
     case ArborNodeKind::Directory:
@@ -89,8 +89,10 @@ TraitRange traits_of(VaultArbor& tree, NodeId node) {
     case ArborNodeKind::Tag:
       return kTag;
     case ArborNodeKind::Todo: {
-      const TodoBody* todo = tree.todo_of(*arbor_node.as<ArborNode::Todo>());
-      return todo != nullptr && todo->done ? kDoneTodo : kOpenTodo;
+      const std::uint64_t ordinal = arbor_node.as<ArborNode::Todo>()->ordinal;
+      const bool done = index != nullptr && ordinal < index->todos.size() &&
+                        index->todos[ordinal].done;
+      return done ? kDoneTodo : kOpenTodo;
     }
     case ArborNodeKind::Bookmark:
       return kBookmark;
@@ -100,7 +102,7 @@ TraitRange traits_of(VaultArbor& tree, NodeId node) {
 
 }  // namespace
 
-void compute_traits(VaultArbor& tree) {
+void compute_traits(VaultArbor& tree, std::span<const EffectiveIndex* const> indexes) {
   const std::size_t count = tree.nodes.size();
   // The constants, then about three words per jot or file beyond its tags.
   std::size_t room = kConstantWords.size();
@@ -109,7 +111,9 @@ void compute_traits(VaultArbor& tree) {
   tree.trait_words.reserve(room);
   tree.trait_words.assign(kConstantWords.begin(), kConstantWords.end());
   tree.trait_ranges.resize(count);
-  for (NodeId node = 0; node < count; ++node) tree.trait_ranges[node] = traits_of(tree, node);
+  for (NodeId node = 0; node < count; ++node) {
+    tree.trait_ranges[node] = traits_of(tree, node, indexes[node]);
+  }
 }
 
 }  // namespace kiv

@@ -110,7 +110,6 @@ class VaultArbor {
   const Model* model;
   EntryTable<NodeId> node_by_entry;  // Jot, Attachment and File nodes
   EntryTable<EffectiveIndex> index_by_entry;
-  TextTable category_by_path;
   // Texts the model does not hold: jot numbers, todo positions, edge labels.
   TextArena texts;
   // Per node, in the order recorded; the links' labels view `labels`.
