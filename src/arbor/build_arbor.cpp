@@ -321,7 +321,11 @@ constexpr std::array<std::string_view, 5> kFixedLabels = {"ref", "file", "resour
 // are made from them at the end.
 class EdgeRecorder {
  public:
-  explicit EdgeRecorder(VaultArbor& tree) : tree_(tree) {
+  // `most` bounds the edges to come and `most_with_attrs` those that may carry attributes, so
+  // that the lists are allocated once.
+  EdgeRecorder(VaultArbor& tree, std::size_t most, std::size_t most_with_attrs) : tree_(tree) {
+    tree_.edges_out.items.reserve(most);
+    tree_.edge_attrs.reserve(most_with_attrs);
     tree_.labels.assign(kFixedLabels.begin(), kFixedLabels.end());
     tree_.label_ids.size_for(64);
     for (std::uint32_t id = 0; id < tree_.labels.size(); ++id) enter_label(id);
@@ -555,7 +559,17 @@ void add_edges(VaultArbor& tree, std::span<const std::uint32_t> positions, const
   }
   memberships = {};
 
-  EdgeRecorder edges(tree);
+  // Every index element that can make an edge, once per node it belongs to.
+  std::size_t with_attrs = 0;
+  std::size_t memberless = 0;
+  for (NodeId node = 0; node < count; ++node) {
+    if (positions[node] == kNoIndex || entry_of_index_node(tree.nodes[node]) == nullptr) continue;
+    const EffectiveIndex& index = (first + positions[node])->second;
+    with_attrs += index.references.size() + index.cross_file_references.size() +
+                  index.file_references.size() + index.inter_jot_resources.size();
+    memberless += index.categories.size();
+  }
+  EdgeRecorder edges(tree, with_attrs + memberless + members.items.size(), with_attrs);
   const SpaceFileIndex space_files(*tree.model);
   EdgeSources sources{tree, edges, space_files};
   std::vector<NodeId> levels;
