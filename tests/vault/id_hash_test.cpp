@@ -117,4 +117,28 @@ TEST(IdHash, EveryByteMatters) {
   }
 }
 
+// Ids are compared word by word; the order must stay that of their bytes (and so of their
+// text), whichever byte two ids first differ in and whichever way it differs.
+TEST(EntryIdOrder, IsTheOrderOfTheBytes) {
+  std::vector<EntryId> ids;
+  const EntryId base = *vault::cartulor::parse_entry_id("01890a5d-ac96-774b-bcce-b302099a8057");
+  ids.push_back(base);
+  for (std::size_t at = 0; at < base.bytes.size(); ++at) {
+    for (const std::uint8_t value : {0x00, 0x01, 0x7f, 0x80, 0xfe, 0xff}) {
+      EntryId other = base;
+      other.bytes[at] = value;
+      ids.push_back(other);
+    }
+  }
+  for (const EntryId& a : ids) {
+    for (const EntryId& b : ids) {
+      const bool less = std::lexicographical_compare(a.bytes.begin(), a.bytes.end(),
+                                                     b.bytes.begin(), b.bytes.end());
+      EXPECT_EQ(a < b, less) << a.to_text() << " < " << b.to_text();
+      EXPECT_EQ(a == b, a.bytes == b.bytes) << a.to_text() << " == " << b.to_text();
+      EXPECT_EQ(a < b, a.to_text() < b.to_text());
+    }
+  }
+}
+
 }  // namespace
