@@ -18,9 +18,9 @@ namespace vault::cartulor {
 // created_at_ns. Opens no transaction: the caller groups the facts of one state. The side tables
 // are written as each fact comes, since their rows depend on the order of the facts; the facts
 // rows, which nothing here reads back, are gathered and written by multi-row INSERTs, because
-// each statement on an AUTOINCREMENT table also reads and rewrites its counter and journals the
-// pages it touches, which costs more than the row itself. Rows get their seq in the order the
-// facts were added; the last few wait for flush().
+// each statement's own work (and, on an AUTOINCREMENT table, reading and rewriting its counter)
+// costs more than the row itself. Rows get their seq in the order the facts were added; the last
+// few wait for flush().
 class FactIndexer {
  public:
   FactIndexer(platform::sqlite::Connection& db, std::int64_t state_ns);
