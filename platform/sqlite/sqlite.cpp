@@ -58,14 +58,27 @@ std::expected<void, Error> Statement::bind(int index, std::int64_t value) {
   return {};
 }
 
-std::expected<void, Error> Statement::bind(int index, std::string_view text) {
+namespace {
+
+std::expected<void, Error> bind_text(sqlite3* db, sqlite3_stmt* statement, int index,
+                                     std::string_view text, sqlite3_destructor_type lifetime) {
   if (text.size() > static_cast<std::size_t>(INT_MAX)) {
     return std::unexpected(Error{SQLITE_TOOBIG, "string or blob too big"});
   }
-  const int code = sqlite3_bind_text(cached_->statement_, index, text.data(),
-                                     static_cast<int>(text.size()), SQLITE_TRANSIENT);
-  if (code != SQLITE_OK) return std::unexpected(error(code));
+  const int code =
+      sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), lifetime);
+  if (code != SQLITE_OK) return std::unexpected(error_of(db, code));
   return {};
+}
+
+}  // namespace
+
+std::expected<void, Error> Statement::bind(int index, std::string_view text) {
+  return bind_text(db_, cached_->statement_, index, text, SQLITE_TRANSIENT);
+}
+
+std::expected<void, Error> Statement::bind_borrowed(int index, std::string_view text) {
+  return bind_text(db_, cached_->statement_, index, text, SQLITE_STATIC);
 }
 
 std::expected<void, Error> Statement::bind_null(int index) {

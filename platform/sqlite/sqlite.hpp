@@ -54,6 +54,8 @@ class Statement {
   // Parameters are numbered from 1, as in "?1".
   std::expected<void, Error> bind(int index, std::int64_t value);
   std::expected<void, Error> bind(int index, std::string_view text);
+  // Without a copy: the bytes must stay in place until this use of the statement ends.
+  std::expected<void, Error> bind_borrowed(int index, std::string_view text);
   std::expected<void, Error> bind_null(int index);
 
   // True when a row is ready, false when the statement has finished.

@@ -47,6 +47,24 @@ TEST(Sqlite, BindStepAndReadColumns) {
   EXPECT_EQ(rows, (std::vector<std::string>{"-1:3", "0:null", "1:3"}));
 }
 
+// A borrowed text is stored as its bytes when the statement runs; the buffer may change after.
+TEST(Sqlite, BorrowedTextIsStoredWhenTheStatementRuns) {
+  Connection db = memory();
+  ASSERT_TRUE(db.execute("CREATE TABLE t (s TEXT)"));
+  std::string buffer("x\0yz", 4);
+  {
+    auto insert = db.prepare("INSERT INTO t (s) VALUES (?1)");
+    ASSERT_TRUE(insert);
+    ASSERT_TRUE(insert->bind_borrowed(1, buffer));
+    ASSERT_TRUE(insert->run());
+  }
+  buffer.assign("changed");
+  auto select = db.prepare("SELECT s FROM t");
+  ASSERT_TRUE(select);
+  ASSERT_TRUE(select->step().value_or(false));
+  EXPECT_EQ(select->column_text(0), std::string_view("x\0yz", 4));
+}
+
 TEST(Sqlite, ErrorsCarryTheEnginesMessage) {
   Connection db = memory();
   auto bad = db.prepare("SELEC 1");

@@ -133,6 +133,36 @@ TEST_F(IndexTest, FactRowsKeepBodyTextAndFirstIngestTime) {
             std::vector<std::string>{kA + "|10|NULL"});
 }
 
+// The facts of one state go in by multi-row statements of up to 64 rows and a tail of smaller
+// ones: every count must give the rows one statement per fact would, in order, each entry once.
+TEST_F(IndexTest, FactIndexerKeepsOrderAcrossStatementSizes) {
+  for (const int count : {0, 1, 3, 63, 64, 65, 127, 200}) {
+    ASSERT_TRUE(drop_schema(db()));
+    ASSERT_TRUE(create_schema(db()));
+    FactIndexer indexer(db(), 7);
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i) {
+      // Runs of three facts per entry, and the entry of a run seen again later.
+      const std::string& entry = (i / 3) % 2 == 0 ? kA : kB;
+      const std::string body = R"({"n":)" + std::to_string(i) + R"(,"s":"x\n"})";
+      auto parsed = platform::json::parse(body);
+      ASSERT_TRUE(parsed);
+      ASSERT_TRUE(indexer.add(Fact{*parse_entry_id(entry), "kiv/jot", parsed->as_object()}));
+      expected.push_back(std::to_string(i + 1) + "|" + entry + R"(|kiv/jot|{"n":)" +
+                         std::to_string(i) + R"(,"s":"x\n"}|7)");
+    }
+    ASSERT_TRUE(indexer.flush());
+    EXPECT_EQ(rows("SELECT seq, entry_id, kind, body, state_ns FROM facts ORDER BY seq"), expected)
+        << count;
+    EXPECT_EQ(rows("SELECT id FROM entries").size(),
+              static_cast<std::size_t>(std::min(count, count > 3 ? 2 : 1)))
+        << count;
+    // A second flush writes nothing more.
+    ASSERT_TRUE(indexer.flush());
+    EXPECT_EQ(rows("SELECT seq FROM facts").size(), static_cast<std::size_t>(count));
+  }
+}
+
 TEST_F(IndexTest, MimeAndBlobRefShareOneRow) {
   index(kA, "core/mime", R"({"mime_type":"text/plain"})", 10);
   index(kA, "core/mime", R"({"mime_type":"text/markdown"})", 20);

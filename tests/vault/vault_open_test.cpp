@@ -215,6 +215,27 @@ TEST_F(VaultOpenTest, MissingFactBlobKeepsEarlierStatesAndResumes) {
   }
 }
 
+// A state's facts rows go in by statements of many rows; a failure after some of them were
+// written still takes the whole state back, and mime, path and blob rows with it.
+TEST_F(VaultOpenTest, FailureLateInALargeStateWritesNothingOfIt) {
+  std::string facts;
+  for (int i = 0; i < 70; ++i) {
+    facts += fact("core/path", i % 2 ? kEntryA : kEntryB,
+                  R"({"path":"p/)" + std::to_string(i) + R"(.md","linked":true})") +
+             ",";
+  }
+  const auto written = write_fixture(
+      R"({"states":[{"created_at_ns":1000,"facts":[)" + fact("kiv/jot", kEntryB, R"({"n":0})") +
+          R"(]},{"created_at_ns":1001,"facts":[)" + facts + R"({"kind":"kiv/jot","entry":")" +
+          kEntryA + R"(","body":{"n":2},"damage":"missing"}]}]})",
+      dir());
+  EXPECT_EQ(open_error(), "not found: fact " + written.facts[1][70]);
+  EXPECT_EQ(bodies(), std::vector<std::string>{R"({"n":0})"});
+  EXPECT_EQ(state_row(), std::vector<std::string>{written.states[0] + "|1000|1"});
+  EXPECT_TRUE(sql_rows(db(), "SELECT path FROM paths").empty());
+  EXPECT_EQ(sql_rows(db(), "SELECT id FROM entries"), std::vector<std::string>{kEntryB});
+}
+
 TEST_F(VaultOpenTest, DamagedFactBlobsNameTheFact) {
   const struct {
     const char* damage;

@@ -89,38 +89,83 @@ std::expected<void, VaultError> index_blob_ref(platform::sqlite::Connection& db,
                        {entry, blob, size, state_ns});
 }
 
-}  // namespace
-
-std::expected<void, VaultError> index_fact(platform::sqlite::Connection& db, const Fact& fact,
-                                           std::int64_t state_ns) {
-  return index_fact(db, fact, state_ns, nullptr);
+// "INSERT INTO facts ... VALUES (?, ?, ?, ?), ..." for `rows` rows.
+std::string facts_insert_sql(std::size_t rows) {
+  std::string sql = "INSERT INTO facts (entry_id, kind, body, state_ns) VALUES ";
+  sql.reserve(sql.size() + rows * 15);
+  for (std::size_t i = 0; i < rows; ++i) sql += i == 0 ? "(?,?,?,?)" : ",(?,?,?,?)";
+  return sql;
 }
 
-std::expected<void, VaultError> index_fact(platform::sqlite::Connection& db, const Fact& fact,
-                                           std::int64_t state_ns, const EntryId* known) {
-  const std::string entry = fact.entry.to_text();
-  if (known == nullptr || *known != fact.entry) {
-    if (auto done = run_statement(db,
+// Rows per statement at most: past this the statement's overhead is already small.
+constexpr std::size_t kMaxRowsPerInsert = 64;
+
+}  // namespace
+
+FactIndexer::FactIndexer(platform::sqlite::Connection& db, std::int64_t state_ns)
+    : db_(&db), state_ns_(state_ns) {}
+
+std::expected<void, VaultError> FactIndexer::add(const Fact& fact) {
+  std::string entry = fact.entry.to_text();
+  if (!last_entry_ || *last_entry_ != fact.entry) {
+    if (auto done = run_statement(*db_,
                                   "INSERT OR IGNORE INTO entries (id, ingested_at_ns) VALUES "
                                   "(?1, ?2)",
-                                  {entry, state_ns});
+                                  {entry, state_ns_});
         !done) {
       return done;
     }
+    last_entry_ = fact.entry;
   }
-  const std::string body = compact_body_text(fact.body);
-  if (auto done = run_statement(db,
-                                "INSERT INTO facts (entry_id, kind, body, state_ns) VALUES (?1, "
-                                "?2, ?3, ?4)",
-                                {entry, fact.kind, body, state_ns});
-      !done) {
-    return done;
+  const Object& body = fact.body;
+  std::expected<void, VaultError> side{};
+  if (fact.kind == "core/mime") {
+    side = index_mime(*db_, entry, body, state_ns_);
+  } else if (fact.kind == "core/fs-metadata") {
+    side = index_fs_metadata(*db_, entry, body);
+  } else if (fact.kind == "core/path") {
+    side = index_path(*db_, entry, body, state_ns_);
+  } else if (fact.kind == "core/blob-ref") {
+    side = index_blob_ref(*db_, entry, body, state_ns_);
   }
-  if (fact.kind == "core/mime") return index_mime(db, entry, fact.body, state_ns);
-  if (fact.kind == "core/fs-metadata") return index_fs_metadata(db, entry, fact.body);
-  if (fact.kind == "core/path") return index_path(db, entry, fact.body, state_ns);
-  if (fact.kind == "core/blob-ref") return index_blob_ref(db, entry, fact.body, state_ns);
+  if (!side) return side;
+  rows_.push_back({std::move(entry), fact.kind, compact_body_text(body)});
+  // A full statement's worth goes at once, so a state of any size holds few rows in memory.
+  if (rows_.size() == kMaxRowsPerInsert) return flush();
   return {};
+}
+
+std::expected<void, VaultError> FactIndexer::flush() {
+  std::size_t done = 0;
+  while (done < rows_.size()) {
+    // The largest power of two that fits: a handful of statement texts serve every count.
+    std::size_t count = kMaxRowsPerInsert;
+    while (count > rows_.size() - done) count /= 2;
+    auto statement = from_sqlite(db_->prepare(facts_insert_sql(count)));
+    if (!statement) return std::unexpected(std::move(statement.error()));
+    int param = 1;
+    for (std::size_t i = done; i < done + count; ++i, param += 4) {
+      const Row& row = rows_[i];
+      // The rows stay untouched until the statement has run and been reset.
+      for (auto bound :
+           {statement->bind_borrowed(param, row.entry),
+            statement->bind_borrowed(param + 1, row.kind),
+            statement->bind_borrowed(param + 2, row.body), statement->bind(param + 3, state_ns_)}) {
+        if (!bound) return std::unexpected(VaultError::from_sqlite_error(bound.error()));
+      }
+    }
+    if (auto ran = from_sqlite(statement->run()); !ran) return ran;
+    done += count;
+  }
+  rows_.clear();
+  return {};
+}
+
+std::expected<void, VaultError> index_fact(platform::sqlite::Connection& db, const Fact& fact,
+                                           std::int64_t state_ns) {
+  FactIndexer indexer(db, state_ns);
+  if (auto added = indexer.add(fact); !added) return added;
+  return indexer.flush();
 }
 
 }  // namespace vault::cartulor

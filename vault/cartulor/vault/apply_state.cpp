@@ -18,19 +18,15 @@ std::expected<void, VaultError> apply_state(const Vault& vault, platform::sqlite
                                             const hordel::Hash& hash, const State& state) {
   auto savepoint = from_sqlite(platform::sqlite::Savepoint::begin(index, "apply_state"));
   if (!savepoint) return std::unexpected(std::move(savepoint.error()));
-  // The entry of the fact indexed last: the facts of one entry tend to come together.
-  std::optional<EntryId> last_entry;
+  FactIndexer indexer(index, state.created_at_ns);
   for (const hordel::Hash& fact_hash : state.added_facts) {
     auto bytes = load_fact(vault, fact_hash);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     auto fact = parse_fact_blob(*bytes);
     if (!fact) continue;
-    const EntryId* known = last_entry ? &*last_entry : nullptr;
-    if (auto indexed = index_fact(index, *fact, state.created_at_ns, known); !indexed) {
-      return indexed;
-    }
-    last_entry = fact->entry;
+    if (auto indexed = indexer.add(*fact); !indexed) return indexed;
   }
+  if (auto flushed = indexer.flush(); !flushed) return flushed;
   auto recorded = read_vault_state(index);
   if (!recorded) return std::unexpected(std::move(recorded.error()));
   const std::int64_t before = *recorded ? (*recorded)->fact_count : 0;
