@@ -6,7 +6,7 @@ namespace druvo {
 
 QueryResult finish_result(ItemList items, bool yields_values) {
   bool any_value = std::any_of(items.begin(), items.end(),
-                               [](const PipelineItem& item) { return item.value.has_value(); });
+                               [](const PipelineItem& item) { return item.value() != nullptr; });
   if (!yields_values && !any_value) {
     QueryResult::Nodes nodes;
     nodes.ids.reserve(items.size());
@@ -16,7 +16,7 @@ QueryResult finish_result(ItemList items, bool yields_values) {
   QueryResult::Values values;
   values.values.reserve(items.size());
   for (PipelineItem& item : items) {
-    values.values.push_back(item.value ? std::move(*item.value) : Value());
+    values.values.push_back(item.take_value().value_or(Value()));
   }
   return QueryResult{std::move(values)};
 }

@@ -251,7 +251,8 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
 std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
                                  EvalContext& context, const Scope& scope,
                                  const MarkList& initial_marks, const RecallList& initial_recalls) {
-  std::vector<WalkState> ways{WalkState{initial_recalls, initial_marks, start, {}}};
+  std::vector<WalkState> ways;
+  ways.emplace_back(start, initial_recalls, initial_marks, EdgeList{});
   std::vector<HopArrival> candidates;
   for (const Step& step : steps) {
     std::vector<WalkState> next;
@@ -269,9 +270,7 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
           if (!env.charge(candidates.size())) return {};
           if (ways.size() == 1) next.reserve(candidates.size());
           for (HopArrival& candidate : candidates) {
-            WalkState reached{way.recalls, way.marks, candidate.node, {}};
-            reached.edges.push_back(candidate.edge);
-            next.push_back(std::move(reached));
+            next.emplace_back(candidate.node, way.recalls, way.marks, EdgeList{candidate.edge});
           }
         }
         break;
@@ -281,9 +280,9 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
         for (const WalkState& way : ways) {
           RepeatContext entry{{way.node}, way.recalls, way.marks, std::nullopt, way.node};
           for (RepeatContext& state : eval_group(env, group, entry, context, scope)) {
-            WalkState reached{std::move(state.captures), std::move(state.marks), state.node, {}};
+            WalkState& reached = next.emplace_back(state.node, std::move(state.captures),
+                                                   std::move(state.marks), EdgeList{});
             if (state.last_edge) reached.edges.push_back(*state.last_edge);
-            next.push_back(std::move(reached));
           }
           if (env.failed()) return {};
         }
