@@ -76,6 +76,16 @@ void add(std::vector<HopArrival>& out, NodeId node, std::uint64_t, std::string_v
   out.push_back(HopArrival{node, Edge{label, from, to}});
 }
 
+// Survivors written straight into a walk's list of ways onward from one way.
+struct WaysFrom {
+  const PipelineItem& way;
+  std::vector<PipelineItem>& out;
+};
+void add(WaysFrom& ways, NodeId node, std::uint64_t, std::string_view label, NodeId from,
+         NodeId to) {
+  ways.out.emplace_back(node, ways.way.recalls, ways.way.marks, EdgeList{Edge{label, from, to}});
+}
+
 template <class Out>
 void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop, Out& out,
                          EvalFailure* failure) {
@@ -377,6 +387,41 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
         candidate.node,
         Edge{candidate.arrival_label, candidate.arrival_from, candidate.arrival_to}});
   }
+}
+
+void eval_step(EvalEnv& env, const PipelineItem& way, const Step::Hop& hop, EvalContext& context,
+               const Scope& scope, std::vector<PipelineItem>& out) {
+  if (hop.predicates.empty() && !is_edge_axis(hop.axis) &&
+      (!is_reaching(hop.axis) || hop.reach == Reach::None)) {
+    WaysFrom ways{way, out};
+    collect_candidates(env.arbor(), env.reverse_resolutions(), way.node, hop, ways,
+                       &env.failure());
+    return;
+  }
+  std::vector<Candidate> candidates;
+  surviving_candidates(env, way.node, hop, context, scope, way.marks, candidates);
+  apply_reach(hop, candidates);
+  for (const Candidate& candidate : candidates) {
+    out.emplace_back(
+        candidate.node, way.recalls, way.marks,
+        EdgeList{Edge{candidate.arrival_label, candidate.arrival_from, candidate.arrival_to}});
+  }
+}
+
+std::size_t candidate_bound(const Arbor& arbor, NodeId node, Axis axis) {
+  if (axis == Axis::Child) return arbor.children(node).size();
+  if (axis != Axis::Descendant) return 0;
+  // In the walk's own order, so that an arbor which makes its nodes as they are first asked for
+  // makes them as it would have without the count.
+  std::size_t count = 0;
+  std::vector<NodeId> pending{node};
+  while (!pending.empty()) {
+    const std::span<const NodeId> children = arbor.children(pending.back());
+    pending.pop_back();
+    count += children.size();
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  return count;
 }
 
 bool test_predicate(EvalEnv& env, NodeId node, std::span<const Cond* const> conditions,

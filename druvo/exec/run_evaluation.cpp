@@ -121,8 +121,13 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
     for (NodeId from : branch_start_nodes(branch.anchor, start, env.arbor().root(), marks)) {
       std::vector<WalkState> ways = walk_path(env, branch.steps, from, run, walk_scope, marks, {});
       ++walks;
-      for (const WalkState& way : ways) {
-        marks_alike = marks_alike && same_identity(way.marks, ways.front().marks);
+      // Only marking steps and groups give ways marks of their own.
+      if (marks_alike && std::any_of(branch.steps.begin(), branch.steps.end(), [](const Step& step) {
+            return step.kind() == StepKind::Mark || step.kind() == StepKind::Group;
+          })) {
+        for (const WalkState& way : ways) {
+          marks_alike = marks_alike && same_identity(way.marks, ways.front().marks);
+        }
       }
       // A way is an item already: the first walk's list becomes the item list.
       std::size_t first = items.size();
