@@ -238,7 +238,13 @@ std::optional<Value> eval_one(EvalEnv& env, NodeId node, const Expr& expr, EvalC
     }
     case ExprKind::Interp:
       return eval_interp(env, node, std::get<Expr::Interp>(expr.v), context, bindings, scope);
-    case ExprKind::Path:
+    case ExprKind::Path: {
+      // A path that neither starts elsewhere nor steps anywhere stands on the node alone.
+      const Branch& branch = std::get<Expr::Path>(expr.v).branch;
+      if (branch.anchor.kind() != AnchorKind::None || !branch.steps.empty()) return std::nullopt;
+      return branch.projection ? node_property(arbor, node, *branch.projection)
+                               : Value::boolean(true);
+    }
     case ExprKind::Outer:
     case ExprKind::Piped:
     case ExprKind::Cond:
@@ -316,6 +322,12 @@ std::optional<std::vector<std::string>> match_captures(EvalEnv& env, const Cond:
 }
 
 }  // namespace
+
+std::optional<Value> eval_if_one(EvalEnv& env, NodeId node, const Expr& expr,
+                                 EvalContext& context, const BindingList& bindings,
+                                 const Scope& scope) {
+  return eval_one(env, node, expr, context, bindings, scope);
+}
 
 std::vector<Value> eval_expr(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
                              const BindingList& bindings, const Scope& scope) {

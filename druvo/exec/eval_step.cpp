@@ -86,6 +86,29 @@ void add(WaysFrom& ways, NodeId node, std::uint64_t, std::string_view label, Nod
   ways.out.emplace_back(node, ways.way.recalls, ways.way.marks, EdgeList{Edge{label, from, to}});
 }
 
+// Survivors of a hop whose predicates are all conditions, tested as the axis offers them (as
+// filter_by_conditions tests them) and written straight into the walk's ways.
+struct TestedWaysFrom {
+  EvalEnv& env;
+  EvalContext& context;
+  const Scope& scope;
+  std::span<const Cond* const> conditions;
+  const PipelineItem& way;
+  std::vector<PipelineItem>& out;
+};
+void add(TestedWaysFrom& ways, NodeId node, std::uint64_t, std::string_view label, NodeId from,
+         NodeId to) {
+  const Edge edge{label, from, to};
+  Scope predicate_scope;
+  predicate_scope.marks = &ways.way.marks;
+  predicate_scope.edge = &edge;
+  predicate_scope.outer = &ways.scope;
+  BindingList bindings;
+  if (test_predicate(ways.env, node, ways.conditions, ways.context, bindings, predicate_scope)) {
+    ways.out.emplace_back(node, ways.way.recalls, ways.way.marks, EdgeList{edge});
+  }
+}
+
 template <class Out>
 void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop, Out& out,
                          EvalFailure* failure) {
@@ -347,6 +370,20 @@ void surviving_candidates(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalC
   }
 }
 
+// Whether the hop's candidates can be tested one by one as the axis offers them, with the same
+// answers and the same first failure as testing them after all are collected: its predicates
+// are all conditions, no reach or link order needs the whole list, the name test cannot fail
+// (only a regular expression can), and the axis holds no list of the evaluation's own while the
+// conditions run (reverse resolutions do).
+bool tests_as_offered(const Step::Hop& hop) {
+  if (is_edge_axis(hop.axis) || hop.axis == Axis::ReverseResolve) return false;
+  if (is_reaching(hop.axis) && hop.reach != Reach::None) return false;
+  if (hop.matcher.kind() == NameMatcherKind::Regex) return false;
+  return std::all_of(hop.predicates.begin(), hop.predicates.end(), [](const Predicate& predicate) {
+    return predicate.kind() == PredicateKind::Cond;
+  });
+}
+
 // Reach keeps the candidates at the smallest or largest distance, in order.
 void apply_reach(const Step::Hop& hop, std::vector<Candidate>& candidates) {
   if (!is_reaching(hop.axis) || hop.reach == Reach::None || candidates.empty()) return;
@@ -394,6 +431,17 @@ void eval_step(EvalEnv& env, const PipelineItem& way, const Step::Hop& hop, Eval
   if (hop.predicates.empty() && !is_edge_axis(hop.axis) &&
       (!is_reaching(hop.axis) || hop.reach == Reach::None)) {
     WaysFrom ways{way, out};
+    collect_candidates(env.arbor(), env.reverse_resolutions(), way.node, hop, ways,
+                       &env.failure());
+    return;
+  }
+  if (tests_as_offered(hop)) {
+    std::vector<const Cond*> conditions;
+    conditions.reserve(hop.predicates.size());
+    for (const Predicate& predicate : hop.predicates) {
+      conditions.push_back(&std::get<Predicate::Cond>(predicate.v).cond);
+    }
+    TestedWaysFrom ways{env, context, scope, conditions, way, out};
     collect_candidates(env.arbor(), env.reverse_resolutions(), way.node, hop, ways,
                        &env.failure());
     return;
