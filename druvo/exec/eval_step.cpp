@@ -117,6 +117,10 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
     NodeId parent;
     std::uint64_t depth;
   };
+  // "*" with no trait or leaf test takes every node without asking the arbor anything.
+  const bool takes_all = (hop.matcher.kind() == NameMatcherKind::Any ||
+                          hop.matcher.kind() == NameMatcherKind::Dot) &&
+                         hop.traits.empty() && !hop.leaf;
   std::vector<Pending> stack;
   auto push_children = [&](NodeId node, std::uint64_t depth) {
     const std::span<const NodeId> children = arbor.children(node);
@@ -128,7 +132,7 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
   while (!stack.empty()) {
     Pending next = stack.back();
     stack.pop_back();
-    if (node_test(arbor, next.node, hop, failure)) {
+    if (takes_all || node_test(arbor, next.node, hop, failure)) {
       add(out, next.node, next.depth, kChild, next.parent, next.node);
     }
     push_children(next.node, next.depth);
