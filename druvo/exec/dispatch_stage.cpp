@@ -221,6 +221,12 @@ ItemList aggregate_items(ItemList items, const Stage::Agg& agg, const StageFrame
     return items;
   }
   NodeId node = items.empty() ? 0 : items.front().node;
+  if (name == "count") {
+    // The number of items is the whole answer: their values are not needed.
+    ItemList out;
+    out.emplace_back(node).set_value(Value::integer(static_cast<std::int64_t>(items.size())));
+    return out;
+  }
   std::vector<Value> values;
   values.reserve(items.size());
   for (const PipelineItem& item : items) values.push_back(item_value_or_name(arbor, item));
