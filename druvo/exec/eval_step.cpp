@@ -79,7 +79,7 @@ void add(std::vector<HopArrival>& out, NodeId node, std::uint64_t, std::string_v
 // Survivors written straight into a walk's list of ways onward from one way.
 struct WaysFrom {
   const PipelineItem& way;
-  std::vector<PipelineItem>& out;
+  ItemList& out;
 };
 void add(WaysFrom& ways, NodeId node, std::uint64_t, std::string_view label, NodeId from,
          NodeId to) {
@@ -94,7 +94,7 @@ struct TestedWaysFrom {
   const Scope& scope;
   std::span<const Cond* const> conditions;
   const PipelineItem& way;
-  std::vector<PipelineItem>& out;
+  ItemList& out;
 };
 void add(TestedWaysFrom& ways, NodeId node, std::uint64_t, std::string_view label, NodeId from,
          NodeId to) {
@@ -431,7 +431,7 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
 }
 
 void eval_step(EvalEnv& env, const PipelineItem& way, const Step::Hop& hop, EvalContext& context,
-               const Scope& scope, std::vector<PipelineItem>& out) {
+               const Scope& scope, ItemList& out) {
   if (hop.predicates.empty() && !is_edge_axis(hop.axis) &&
       (!is_reaching(hop.axis) || hop.reach == Reach::None)) {
     WaysFrom ways{way, out};

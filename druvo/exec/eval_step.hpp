@@ -30,7 +30,7 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
 // The same survivors appended to `out` as ways onward from `way`: each carries the way's recalls
 // and marks and its arrival edge.
 void eval_step(EvalEnv& env, const PipelineItem& way, const Step::Hop& hop, EvalContext& context,
-               const Scope& scope, std::vector<PipelineItem>& out);
+               const Scope& scope, ItemList& out);
 
 // No fewer than the candidates of the hop's axis from `node` when the axis is the children or the
 // descendants, so that a walk can make room for them at once; 0 for the other axes.

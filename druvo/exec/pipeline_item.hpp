@@ -9,6 +9,7 @@
 
 #include "druvo/exec/arbor.hpp"
 #include "druvo/exec/edge.hpp"
+#include "druvo/exec/item_allocator.hpp"
 #include "druvo/exec/trail.hpp"
 #include "druvo/value/value.hpp"
 
@@ -23,7 +24,7 @@ using BindingList = std::vector<Binding>;
 using CaptureList = std::shared_ptr<const std::vector<std::string>>;
 
 class PipelineItem;
-using ItemList = std::vector<PipelineItem>;
+using ItemList = std::vector<PipelineItem, ItemAllocator<PipelineItem>>;
 
 // The parts of an item that few items have, held apart so that the item stays small.
 struct ItemExtras {

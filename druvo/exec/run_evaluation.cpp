@@ -119,7 +119,7 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
   bool marks_alike = true;
   for (const Branch& branch : query.branches) {
     for (NodeId from : branch_start_nodes(branch.anchor, start, env.arbor().root(), marks)) {
-      std::vector<WalkState> ways = walk_path(env, branch.steps, from, run, walk_scope, marks, {});
+      ItemList ways = walk_path(env, branch.steps, from, run, walk_scope, marks, {});
       ++walks;
       // Only marking steps and groups give ways marks of their own.
       if (marks_alike && std::any_of(branch.steps.begin(), branch.steps.end(), [](const Step& step) {

@@ -42,7 +42,7 @@ bool is_tree_axis(Axis axis) {
 // Whether no two ways stand on one node while all carry the same marks and recalls: then no two
 // are the same way. That is the rule for a hop over the tree from one way, and one pass over
 // the node ids, with a bit per id, tells it.
-bool plainly_distinct(const std::vector<WalkState>& ways) {
+bool plainly_distinct(const ItemList& ways) {
   const WalkState& front = ways.front();
   for (const WalkState& way : ways) {
     if (!same_identity(way.marks, front.marks) || !same_identity(way.recalls, front.recalls)) {
@@ -69,7 +69,7 @@ bool plainly_distinct(const std::vector<WalkState>& ways) {
 
 // Same ways (node, marks, recalls by display) become the first of them, which gains the edges
 // it lacks. The kept ways are compacted to the front of the list in place.
-void merge_ways(std::vector<WalkState>& ways) {
+void merge_ways(ItemList& ways) {
   if (ways.size() < 2 || plainly_distinct(ways)) return;
   IdentityIndex seen(ways.size());
   constexpr std::size_t kAhead = 8;
@@ -293,13 +293,13 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
   return states;
 }
 
-std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
+ItemList walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
                                  EvalContext& context, const Scope& scope,
                                  const MarkList& initial_marks, const RecallList& initial_recalls) {
-  std::vector<WalkState> ways;
+  ItemList ways;
   ways.emplace_back(start, initial_recalls, initial_marks, EdgeList{});
   for (const Step& step : steps) {
-    std::vector<WalkState> next;
+    ItemList next;
     switch (step.kind()) {
       case StepKind::Mark: {
         const auto& name = std::get<Step::Mark>(step.v).name;

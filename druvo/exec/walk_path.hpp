@@ -17,7 +17,7 @@ namespace druvo {
 // parts yet, so that a run's ways become its items without being copied.
 using WalkState = PipelineItem;
 
-std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
+ItemList walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
                                  EvalContext& context, const Scope& scope,
                                  const MarkList& initial_marks, const RecallList& initial_recalls);
 
