@@ -83,7 +83,7 @@ struct WaysFrom {
 };
 void add(WaysFrom& ways, NodeId node, std::uint64_t, std::string_view label, NodeId from,
          NodeId to) {
-  ways.out.emplace_back(node, ways.way.recalls, ways.way.marks, EdgeList{Edge{label, from, to}});
+  ways.out.emplace_back(node, ways.way.recalls, ways.way.marks, EdgeList(Edge{label, from, to}));
 }
 
 // Survivors of a hop whose predicates are all conditions, tested as the axis offers them (as
@@ -105,7 +105,7 @@ void add(TestedWaysFrom& ways, NodeId node, std::uint64_t, std::string_view labe
   predicate_scope.outer = &ways.scope;
   BindingList bindings;
   if (test_predicate(ways.env, node, ways.conditions, ways.context, bindings, predicate_scope)) {
-    ways.out.emplace_back(node, ways.way.recalls, ways.way.marks, EdgeList{edge});
+    ways.out.emplace_back(node, ways.way.recalls, ways.way.marks, EdgeList(edge));
   }
 }
 
@@ -456,7 +456,7 @@ void eval_step(EvalEnv& env, const PipelineItem& way, const Step::Hop& hop, Eval
   for (const Candidate& candidate : candidates) {
     out.emplace_back(
         candidate.node, way.recalls, way.marks,
-        EdgeList{Edge{candidate.arrival_label, candidate.arrival_from, candidate.arrival_to}});
+        EdgeList(Edge{candidate.arrival_label, candidate.arrival_from, candidate.arrival_to}));
   }
 }
 
