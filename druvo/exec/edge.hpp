@@ -56,7 +56,18 @@ class EdgeList {
   };
 
   EdgeList() = default;
-  explicit EdgeList(const Edge& edge) { push_back(edge); }
+  // The hop's case, made in place without the branches of push_back.
+  explicit EdgeList(const Edge& edge) {
+    if (edge.label.size() >= kOnHeap) {
+      push_back(edge);
+      return;
+    }
+    label_ = edge.label.data();
+    label_size_ = static_cast<std::uint32_t>(edge.label.size());
+    count_ = 1;
+    from_ = edge.from;
+    to_ = edge.to;
+  }
   EdgeList(std::initializer_list<Edge> edges) {
     for (const Edge& edge : edges) push_back(edge);
   }
