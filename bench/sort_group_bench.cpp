@@ -76,13 +76,13 @@ ItemList value_items(std::size_t count) {
     const auto n = static_cast<std::int64_t>(random() % 100'000);
     switch (random() % 4) {
       case 0:
-        item.value = Value::text(std::to_string(n));
+        item.set_value(Value::text(std::to_string(n)));
         break;
       case 1:
-        item.value = Value::text("note " + std::to_string(n));
+        item.set_value(Value::text("note " + std::to_string(n)));
         break;
       default:
-        item.value = Value::integer(n);
+        item.set_value(Value::integer(n));
     }
     items.push_back(std::move(item));
   }

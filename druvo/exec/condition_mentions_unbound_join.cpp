@@ -1,5 +1,7 @@
 #include "druvo/exec/condition_mentions_unbound_join.hpp"
 
+#include <algorithm>
+
 #include "druvo/exec/find_in_tree.hpp"
 
 namespace druvo {
@@ -27,6 +29,11 @@ struct FindsUnboundJoin : AnswersFalse {
 
 bool condition_mentions_unbound_join(const Cond& cond,
                                      std::span<const std::optional<std::uint64_t>> bindings) {
+  // Only a reference to an unbound join answers, so with every join bound there is no walk.
+  if (std::all_of(bindings.begin(), bindings.end(),
+                  [](const std::optional<std::uint64_t>& bound) { return bound.has_value(); })) {
+    return false;
+  }
   return find_in_tree(FindsUnboundJoin{{}, bindings}, cond);
 }
 

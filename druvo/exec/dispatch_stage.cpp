@@ -40,12 +40,12 @@ ItemList for_each_item(ItemList items, const StageFrame& frame, Change&& change)
 // pieces costs the pieces, not n copies of the text; the last piece takes the item itself.
 // Every piece past the first is drawn from the budget.
 void fan_out(EvalEnv& env, PipelineItem item, std::vector<Value> values, ItemList& out) {
-  item.members.clear();
-  item.value.reset();
+  item.clear_members();
+  item.reset_value();
   if (values.size() > 1 && !env.charge(values.size() - 1)) return;
   for (std::size_t i = 0; i < values.size(); ++i) {
     PipelineItem copy = i + 1 < values.size() ? item : std::move(item);
-    copy.value = std::move(values[i]);
+    copy.set_value(std::move(values[i]));
     out.push_back(std::move(copy));
   }
 }
@@ -86,15 +86,16 @@ ItemList filter_items(ItemList items, const Cond& condition, const StageFrame& f
   for (PipelineItem& item : items) {
     Scope scope = frame.item_scope(item, ++ordinal);
     bool holds = false;
-    if (item.bindings.empty()) {
+    if (item.bindings().empty()) {
       BindingList bindings;
       holds = test_predicate(frame.env, item.node, conditions, frame.context, bindings, scope);
     } else {
-      holds = test_condition(frame.env, item.node, condition, frame.context, item.bindings, scope);
+      holds = test_condition(frame.env, item.node, condition, frame.context,
+                             item.mutable_bindings(), scope);
     }
     if (!holds) continue;
     if (auto captures = condition_captures(frame.env, condition, item.node, frame.context, scope)) {
-      item.captures = std::make_shared<const std::vector<std::string>>(std::move(*captures));
+      item.set_captures(std::make_shared<const std::vector<std::string>>(std::move(*captures)));
     }
     if (&items[kept] != &item) items[kept] = std::move(item);
     ++kept;
@@ -108,10 +109,10 @@ ItemList spread_items(EvalEnv& env, ItemList items, bool outer) {
   out.reserve(items.size());
   for (PipelineItem& item : items) {
     Value::List elements;
-    if (item.value && item.value->is_list()) {
-      elements = std::move(item.value->as_list());
-    } else if (item.value && !item.value->is_null()) {
-      elements.push_back(std::move(*item.value));
+    if (Value* value = item.value(); value && value->is_list()) {
+      elements = std::move(value->as_list());
+    } else if (value && !value->is_null()) {
+      elements.push_back(std::move(*value));
     }
     if (elements.empty() && outer) elements.emplace_back();
     fan_out(env, std::move(item), std::move(elements), out);
@@ -127,17 +128,12 @@ ItemList navigate(ItemList items, const Branch& branch, const StageFrame& frame)
     for (NodeId start : branch_start_nodes(branch.anchor, item.node, 0, item.marks)) {
       for (WalkState& way : walk_path(frame.env, branch.steps, start, frame.context, walk_scope,
                                       item.marks, item.recalls)) {
-        PipelineItem next;
-        next.node = way.node;
-        next.recalls = std::move(way.recalls);
-        next.marks = std::move(way.marks);
-        next.edges = std::move(way.edges);
-        next.captures = item.captures;
-        next.bindings = item.bindings;
+        PipelineItem& next = out.emplace_back(std::move(way));
+        next.set_captures(item.captures());
+        next.set_bindings(item.bindings());
         if (branch.projection) {
-          next.value = node_property(frame.env.arbor(), way.node, *branch.projection);
+          next.set_value(node_property(frame.env.arbor(), next.node, *branch.projection));
         }
-        out.push_back(std::move(next));
       }
     }
   }
@@ -147,41 +143,37 @@ ItemList navigate(ItemList items, const Branch& branch, const StageFrame& frame)
 
 ItemList map_items(ItemList items, const Stage& inner, const StageFrame& frame) {
   for (PipelineItem& item : items) {
-    if (!item.value) {
-      item.value = Value();
+    Value* value = item.value();
+    if (value == nullptr) {
+      item.set_value(Value());
       continue;
     }
-    if (item.value->is_null()) continue;
-    bool was_list = item.value->is_list();
+    if (value->is_null()) continue;
+    bool was_list = value->is_list();
     Value::List elements;
     if (was_list) {
-      elements = std::move(item.value->as_list());
+      elements = std::move(value->as_list());
     } else {
-      elements.push_back(std::move(*item.value));
+      elements.push_back(std::move(*value));
     }
     if (!frame.env.charge(elements.size())) return {};
     ItemList sub_items;
     sub_items.reserve(elements.size());
     for (Value& element : elements) {
-      PipelineItem sub;
-      sub.node = item.node;
-      sub.recalls = item.recalls;
-      sub.captures = item.captures;
-      sub.marks = item.marks;
-      sub.bindings = item.bindings;
-      sub.edges = item.edges;
-      sub.value = std::move(element);
-      sub_items.push_back(std::move(sub));
+      PipelineItem& sub = sub_items.emplace_back(item.node, item.recalls, item.marks, item.edges);
+      sub.set_captures(item.captures());
+      sub.set_bindings(item.bindings());
+      sub.set_value(std::move(element));
     }
     sub_items = dispatch_stage(std::move(sub_items), inner, frame.env, frame.context, frame.outer);
     Value::List results;
     results.reserve(sub_items.size());
     for (PipelineItem& sub : sub_items)
-      results.push_back(sub.value ? std::move(*sub.value) : Value());
+      results.push_back(sub.take_value().value_or(Value()));
     if (was_list || results.size() != 1) {
-      item.value = Value::list(std::move(results));
+      item.set_value(Value::list(std::move(results)));
     } else {
-      item.value = std::move(results.front());
+      item.set_value(std::move(results.front()));
     }
   }
   return items;
@@ -195,7 +187,7 @@ ItemList apply_key_stage(ItemList items, std::string_view name, const std::vecto
 
 void name_bare_items(ItemList& items, const Arbor& arbor) {
   for (PipelineItem& item : items) {
-    if (!item.value) item.value = item_value_or_name(arbor, item);
+    if (!item.value()) item.set_value(item_value_or_name(arbor, item));
   }
 }
 
@@ -216,7 +208,7 @@ ItemList aggregate_items(ItemList items, const Stage::Agg& agg, const StageFrame
     } else if (name == "unique") {
       std::vector<std::string> seen;
       std::erase_if(items, [&](const PipelineItem& item) {
-        std::string text = display_value(*item.value);
+        std::string text = display_value(*item.value());
         if (std::find(seen.begin(), seen.end(), text) != seen.end()) return true;
         seen.push_back(std::move(text));
         return false;
@@ -229,15 +221,18 @@ ItemList aggregate_items(ItemList items, const Stage::Agg& agg, const StageFrame
     return items;
   }
   NodeId node = items.empty() ? 0 : items.front().node;
+  if (name == "count") {
+    // The number of items is the whole answer: their values are not needed.
+    ItemList out;
+    out.emplace_back(node).set_value(Value::integer(static_cast<std::int64_t>(items.size())));
+    return out;
+  }
   std::vector<Value> values;
   values.reserve(items.size());
   for (const PipelineItem& item : items) values.push_back(item_value_or_name(arbor, item));
   ItemList out;
   for (Value& result : apply_aggregate(name, agg.args, std::move(values), frame.env.units())) {
-    PipelineItem fresh;
-    fresh.node = node;
-    fresh.value = std::move(result);
-    out.push_back(std::move(fresh));
+    out.emplace_back(node).set_value(std::move(result));
   }
   return out;
 }
@@ -248,30 +243,31 @@ ItemList function_items(ItemList items, const Stage::Func& func, const StageFram
   if (name == "sh") return sh_stage(std::move(items), func.args, frame);
   if (stage_takes_key(name)) {
     for (PipelineItem& item : items) {
-      if (item.members.empty()) continue;
-      item.members = apply_key_stage(std::move(item.members), name, func.args, frame);
+      if (item.members().empty()) continue;
+      ItemList& members = item.mutable_members();
+      members = apply_key_stage(std::move(members), name, func.args, frame);
       Value::List values;
-      values.reserve(item.members.size());
-      for (const PipelineItem& member : item.members) {
+      values.reserve(members.size());
+      for (const PipelineItem& member : members) {
         values.push_back(item_value_or_name(arbor, member));
       }
-      item.value = Value::list(std::move(values));
+      item.set_value(Value::list(std::move(values)));
     }
     return items;
   }
   if (is_aggregate_stage(name)) {
     for (PipelineItem& item : items) {
       std::vector<Value> inputs;
-      if (item.value && item.value->is_list()) {
-        inputs = std::move(item.value->as_list());
+      if (Value* value = item.value(); value && value->is_list()) {
+        inputs = std::move(value->as_list());
       } else {
         inputs.push_back(item_value_or_name(arbor, item));
       }
       std::vector<Value> results =
           apply_aggregate(name, func.args, std::move(inputs), frame.env.units());
-      item.value =
-          results.size() == 1 ? std::move(results.front()) : Value::list(std::move(results));
-      item.members.clear();
+      item.set_value(results.size() == 1 ? std::move(results.front())
+                                         : Value::list(std::move(results)));
+      item.clear_members();
     }
     return items;
   }
@@ -283,14 +279,14 @@ ItemList function_items(ItemList items, const Stage::Func& func, const StageFram
            eval_record_fields(frame.env, func.args, item.node, frame.context, scope)) {
         entries.push_back(RecordEntry{std::move(field), std::move(value)});
       }
-      item.value = Value::record(std::move(entries));
+      item.set_value(Value::record(std::move(entries)));
     });
   }
   if (name == "json") {
     for (PipelineItem& item : items) {
-      std::string json =
-          item.value ? value_to_json(*item.value) : value_to_json(node_to_value(arbor, item.node));
-      item.value = Value::text(std::move(json));
+      std::string json = item.value() ? value_to_json(*item.value())
+                                      : value_to_json(node_to_value(arbor, item.node));
+      item.set_value(Value::text(std::move(json)));
     }
     return items;
   }
@@ -298,7 +294,7 @@ ItemList function_items(ItemList items, const Stage::Func& func, const StageFram
   out.reserve(items.size());
   for (PipelineItem& item : items) {
     FunctionResult results =
-        apply_scalar_function(func, item.value ? *item.value : Value(), frame.env.units());
+        apply_scalar_function(func, item.value() ? *item.value() : Value(), frame.env.units());
     if (!results) {
       frame.env.failure().fail(std::move(results.error()));
       return {};
@@ -314,8 +310,8 @@ ItemList apply_stage(ItemList items, const Stage& stage, const StageFrame& frame
     case StageKind::Push: {
       const auto& name = std::get<Stage::Push>(stage.v).name;
       for (PipelineItem& item : items) {
-        if (item.value) {
-          item.recalls.push_back(Recall::make(name, *item.value));
+        if (item.value()) {
+          item.recalls.push_back(Recall::make(name, *item.value()));
         } else {
           item.marks.push_back(Mark{name, item.node});
         }
@@ -327,13 +323,13 @@ ItemList apply_stage(ItemList items, const Stage& stage, const StageFrame& frame
       return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
         Value value = query_value(env, sub.query, item.node, frame.context, scope);
         item.recalls.push_back(Recall::make(sub.name, value));
-        item.value = std::move(value);
+        item.set_value(std::move(value));
       });
     }
     case StageKind::Expr: {
       const Expr& expr = std::get<Stage::Expr>(stage.v).expr;
       return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
-        item.value = eval_single(env, item.node, expr, frame.context, {}, scope);
+        item.set_value(eval_single(env, item.node, expr, frame.context, {}, scope));
       });
     }
     case StageKind::ExprPush: {
@@ -341,7 +337,7 @@ ItemList apply_stage(ItemList items, const Stage& stage, const StageFrame& frame
       return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
         Value value = eval_single(env, item.node, push.expr, frame.context, {}, scope);
         item.recalls.push_back(Recall::make(push.name, value));
-        item.value = std::move(value);
+        item.set_value(std::move(value));
       });
     }
     case StageKind::Agg:
@@ -357,7 +353,7 @@ ItemList apply_stage(ItemList items, const Stage& stage, const StageFrame& frame
       return filter_items(std::move(items), std::get<Stage::Filter>(stage.v).cond, frame);
     case StageKind::Recall: {
       const RecallRef& ref = std::get<Stage::Recall>(stage.v).ref;
-      for (PipelineItem& item : items) item.value = recall_value(item.recalls, ref);
+      for (PipelineItem& item : items) item.set_value(recall_value(item.recalls, ref));
       return items;
     }
     case StageKind::Spread:
@@ -375,13 +371,13 @@ ItemList apply_stage(ItemList items, const Stage& stage, const StageFrame& frame
 }  // namespace
 
 Value item_value_or_name(const Arbor& arbor, const PipelineItem& item) {
-  if (item.value) return *item.value;
+  if (item.value()) return *item.value();
   if (auto name = arbor.name(item.node)) return Value::text(std::string(*name));
   return Value();
 }
 
 Value item_value_or_null(const PipelineItem& item) {
-  return item.value ? *item.value : Value();
+  return item.value() ? *item.value() : Value();
 }
 
 ItemList dispatch_stage(ItemList items, const Stage& stage, EvalEnv& env, EvalContext& context,

@@ -87,7 +87,7 @@ Value edge_value(const Arbor& arbor, const Edge& edge,
 Value member_value(const Arbor& arbor, const PipelineItem& item,
                    const std::optional<Projection>& projection) {
   if (projection) return node_property(arbor, item.node, *projection);
-  if (item.value) return *item.value;
+  if (item.value()) return *item.value();
   if (auto name = arbor.name(item.node)) return Value::text(std::string(*name));
   return Value();
 }
@@ -164,21 +164,17 @@ void eval_piped(EvalEnv& env, NodeId node, const Expr::Piped& piped, EvalContext
     ItemList items;
     items.reserve(values.size());
     for (Value& value : values) {
-      PipelineItem item;
-      item.node = node;
-      item.value = std::move(value);
-      item.recalls = scope.recall_list();
-      if (scope.captures != nullptr) item.captures = *scope.captures;
-      item.marks = scope.mark_list();
-      item.edges = scope.edge_list();
-      item.bindings = bindings;
-      items.push_back(std::move(item));
+      PipelineItem& item =
+          items.emplace_back(node, scope.recall_list(), scope.mark_list(), scope.edge_list());
+      item.set_value(std::move(value));
+      if (scope.captures != nullptr) item.set_captures(*scope.captures);
+      item.set_bindings(bindings);
     }
     items = dispatch_stage(std::move(items), stage, env, context, &scope);
     values.clear();
     values.reserve(items.size());
     for (PipelineItem& item : items) {
-      values.push_back(item.value ? std::move(*item.value) : Value());
+      values.push_back(item.take_value().value_or(Value()));
     }
   }
   out.insert(out.end(), std::make_move_iterator(values.begin()),
@@ -242,7 +238,13 @@ std::optional<Value> eval_one(EvalEnv& env, NodeId node, const Expr& expr, EvalC
     }
     case ExprKind::Interp:
       return eval_interp(env, node, std::get<Expr::Interp>(expr.v), context, bindings, scope);
-    case ExprKind::Path:
+    case ExprKind::Path: {
+      // A path that neither starts elsewhere nor steps anywhere stands on the node alone.
+      const Branch& branch = std::get<Expr::Path>(expr.v).branch;
+      if (branch.anchor.kind() != AnchorKind::None || !branch.steps.empty()) return std::nullopt;
+      return branch.projection ? node_property(arbor, node, *branch.projection)
+                               : Value::boolean(true);
+    }
     case ExprKind::Outer:
     case ExprKind::Piped:
     case ExprKind::Cond:
@@ -320,6 +322,12 @@ std::optional<std::vector<std::string>> match_captures(EvalEnv& env, const Cond:
 }
 
 }  // namespace
+
+std::optional<Value> eval_if_one(EvalEnv& env, NodeId node, const Expr& expr,
+                                 EvalContext& context, const BindingList& bindings,
+                                 const Scope& scope) {
+  return eval_one(env, node, expr, context, bindings, scope);
+}
 
 std::vector<Value> eval_expr(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
                              const BindingList& bindings, const Scope& scope) {

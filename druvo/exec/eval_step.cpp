@@ -76,6 +76,39 @@ void add(std::vector<HopArrival>& out, NodeId node, std::uint64_t, std::string_v
   out.push_back(HopArrival{node, Edge{label, from, to}});
 }
 
+// Survivors written straight into a walk's list of ways onward from one way.
+struct WaysFrom {
+  const PipelineItem& way;
+  ItemList& out;
+};
+void add(WaysFrom& ways, NodeId node, std::uint64_t, std::string_view label, NodeId from,
+         NodeId to) {
+  ways.out.emplace_back(node, ways.way.recalls, ways.way.marks, EdgeList(Edge{label, from, to}));
+}
+
+// Survivors of a hop whose predicates are all conditions, tested as the axis offers them (as
+// filter_by_conditions tests them) and written straight into the walk's ways.
+struct TestedWaysFrom {
+  EvalEnv& env;
+  EvalContext& context;
+  const Scope& scope;
+  std::span<const Cond* const> conditions;
+  const PipelineItem& way;
+  ItemList& out;
+};
+void add(TestedWaysFrom& ways, NodeId node, std::uint64_t, std::string_view label, NodeId from,
+         NodeId to) {
+  const Edge edge{label, from, to};
+  Scope predicate_scope;
+  predicate_scope.marks = &ways.way.marks;
+  predicate_scope.edge = &edge;
+  predicate_scope.outer = &ways.scope;
+  BindingList bindings;
+  if (test_predicate(ways.env, node, ways.conditions, ways.context, bindings, predicate_scope)) {
+    ways.out.emplace_back(node, ways.way.recalls, ways.way.marks, EdgeList(edge));
+  }
+}
+
 template <class Out>
 void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop, Out& out,
                          EvalFailure* failure) {
@@ -84,6 +117,10 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
     NodeId parent;
     std::uint64_t depth;
   };
+  // "*" with no trait or leaf test takes every node without asking the arbor anything.
+  const bool takes_all = (hop.matcher.kind() == NameMatcherKind::Any ||
+                          hop.matcher.kind() == NameMatcherKind::Dot) &&
+                         hop.traits.empty() && !hop.leaf;
   std::vector<Pending> stack;
   auto push_children = [&](NodeId node, std::uint64_t depth) {
     const std::span<const NodeId> children = arbor.children(node);
@@ -95,7 +132,7 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
   while (!stack.empty()) {
     Pending next = stack.back();
     stack.pop_back();
-    if (node_test(arbor, next.node, hop, failure)) {
+    if (takes_all || node_test(arbor, next.node, hop, failure)) {
       add(out, next.node, next.depth, kChild, next.parent, next.node);
     }
     push_children(next.node, next.depth);
@@ -337,6 +374,20 @@ void surviving_candidates(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalC
   }
 }
 
+// Whether the hop's candidates can be tested one by one as the axis offers them, with the same
+// answers and the same first failure as testing them after all are collected: its predicates
+// are all conditions, no reach or link order needs the whole list, the name test cannot fail
+// (only a regular expression can), and the axis holds no list of the evaluation's own while the
+// conditions run (reverse resolutions do).
+bool tests_as_offered(const Step::Hop& hop) {
+  if (is_edge_axis(hop.axis) || hop.axis == Axis::ReverseResolve) return false;
+  if (is_reaching(hop.axis) && hop.reach != Reach::None) return false;
+  if (hop.matcher.kind() == NameMatcherKind::Regex) return false;
+  return std::all_of(hop.predicates.begin(), hop.predicates.end(), [](const Predicate& predicate) {
+    return predicate.kind() == PredicateKind::Cond;
+  });
+}
+
 // Reach keeps the candidates at the smallest or largest distance, in order.
 void apply_reach(const Step::Hop& hop, std::vector<Candidate>& candidates) {
   if (!is_reaching(hop.axis) || hop.reach == Reach::None || candidates.empty()) return;
@@ -377,6 +428,52 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
         candidate.node,
         Edge{candidate.arrival_label, candidate.arrival_from, candidate.arrival_to}});
   }
+}
+
+void eval_step(EvalEnv& env, const PipelineItem& way, const Step::Hop& hop, EvalContext& context,
+               const Scope& scope, ItemList& out) {
+  if (hop.predicates.empty() && !is_edge_axis(hop.axis) &&
+      (!is_reaching(hop.axis) || hop.reach == Reach::None)) {
+    WaysFrom ways{way, out};
+    collect_candidates(env.arbor(), env.reverse_resolutions(), way.node, hop, ways,
+                       &env.failure());
+    return;
+  }
+  if (tests_as_offered(hop)) {
+    std::vector<const Cond*> conditions;
+    conditions.reserve(hop.predicates.size());
+    for (const Predicate& predicate : hop.predicates) {
+      conditions.push_back(&std::get<Predicate::Cond>(predicate.v).cond);
+    }
+    TestedWaysFrom ways{env, context, scope, conditions, way, out};
+    collect_candidates(env.arbor(), env.reverse_resolutions(), way.node, hop, ways,
+                       &env.failure());
+    return;
+  }
+  std::vector<Candidate> candidates;
+  surviving_candidates(env, way.node, hop, context, scope, way.marks, candidates);
+  apply_reach(hop, candidates);
+  for (const Candidate& candidate : candidates) {
+    out.emplace_back(
+        candidate.node, way.recalls, way.marks,
+        EdgeList(Edge{candidate.arrival_label, candidate.arrival_from, candidate.arrival_to}));
+  }
+}
+
+std::size_t candidate_bound(const Arbor& arbor, NodeId node, Axis axis) {
+  if (axis == Axis::Child) return arbor.children(node).size();
+  if (axis != Axis::Descendant) return 0;
+  // In the walk's own order, so that an arbor which makes its nodes as they are first asked for
+  // makes them as it would have without the count.
+  std::size_t count = 0;
+  std::vector<NodeId> pending{node};
+  while (!pending.empty()) {
+    const std::span<const NodeId> children = arbor.children(pending.back());
+    pending.pop_back();
+    count += children.size();
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  return count;
 }
 
 bool test_predicate(EvalEnv& env, NodeId node, std::span<const Cond* const> conditions,

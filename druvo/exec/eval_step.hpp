@@ -7,6 +7,7 @@
 
 #include "druvo/exec/edge.hpp"
 #include "druvo/exec/eval_context.hpp"
+#include "druvo/exec/pipeline_item.hpp"
 #include "druvo/exec/scope.hpp"
 #include "druvo/parser/syntax_tree.hpp"
 
@@ -25,6 +26,15 @@ struct HopArrival {
 };
 void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
                const Scope& scope, const MarkList& marks, std::vector<HopArrival>& out);
+
+// The same survivors appended to `out` as ways onward from `way`: each carries the way's recalls
+// and marks and its arrival edge.
+void eval_step(EvalEnv& env, const PipelineItem& way, const Step::Hop& hop, EvalContext& context,
+               const Scope& scope, ItemList& out);
+
+// No fewer than the candidates of the hop's axis from `node` when the axis is the children or the
+// descendants, so that a walk can make room for them at once; 0 for the other axes.
+std::size_t candidate_bound(const Arbor& arbor, NodeId node, Axis axis);
 
 bool traits_and_leaf(const Arbor& arbor, NodeId node, const Step::Hop& hop);
 // A regex name test the engine gives up on ends the evaluation through `failure`, when given.

@@ -111,8 +111,7 @@ ItemList group_stage(ItemList items, const std::vector<StageArg>& args, const St
   ItemList out;
   out.reserve(groups.size());
   for (Group& group : groups) {
-    PipelineItem grouped;
-    grouped.node = group.members.front().node;
+    PipelineItem grouped(group.members.front().node);
     for (auto& [name, value] : group.fields) {
       grouped.recalls.push_back(Recall::make(std::move(name), std::move(value)));
     }
@@ -121,8 +120,8 @@ ItemList group_stage(ItemList items, const std::vector<StageArg>& args, const St
     for (const PipelineItem& member : group.members) {
       values.push_back(item_value_or_name(arbor, member));
     }
-    grouped.value = Value::list(std::move(values));
-    grouped.members = std::move(group.members);
+    grouped.set_value(Value::list(std::move(values)));
+    grouped.set_members(std::move(group.members));
     out.push_back(std::move(grouped));
   }
   return out;
@@ -132,11 +131,11 @@ ItemList ungroup_stage(ItemList items) {
   ItemList out;
   out.reserve(items.size());
   for (PipelineItem& item : items) {
-    if (item.members.empty()) {
+    if (item.members().empty()) {
       out.push_back(std::move(item));
       continue;
     }
-    for (PipelineItem& member : item.members) {
+    for (PipelineItem& member : item.mutable_members()) {
       member.recalls.append(item.recalls);
       out.push_back(std::move(member));
     }
@@ -164,8 +163,8 @@ ItemList shift_stage(ItemList items, const std::vector<StageArg>& args, const St
     }
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    items[i].value = std::move(shifted[i]);
-    items[i].members.clear();
+    items[i].set_value(std::move(shifted[i]));
+    items[i].clear_members();
   }
   return items;
 }
@@ -180,7 +179,7 @@ std::size_t item_entries(const PipelineItem& item) {
     const PipelineItem* next = pending.back();
     pending.pop_back();
     ++count;
-    for (const PipelineItem& member : next->members) pending.push_back(&member);
+    for (const PipelineItem& member : next->members()) pending.push_back(&member);
   }
   return count;
 }
@@ -260,8 +259,8 @@ ItemList window_stage(ItemList items, const std::vector<StageArg>& args, const S
     values.push_back(Value::list(std::move(listed)));
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    items[i].members = std::move(windows[i]);
-    items[i].value = std::move(values[i]);
+    items[i].set_members(std::move(windows[i]));
+    items[i].set_value(std::move(values[i]));
   }
   return items;
 }

@@ -1,6 +1,7 @@
 #include "druvo/exec/run_evaluation.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "druvo/exec/branch_start_nodes.hpp"
@@ -60,7 +61,7 @@ void join_filter(EvalEnv& env, ItemList& items, std::size_t inherited, const Sco
     BindingList bindings(inherited, std::nullopt);
     if (!bind_joins(env, bindings, scope, conditions, inherited, context)) continue;
     context.join_bindings.try_emplace(item.node, bindings);
-    item.bindings = std::move(bindings);
+    item.set_bindings(std::move(bindings));
     if (&items[kept] != &item) items[kept] = std::move(item);
     ++kept;
   }
@@ -118,23 +119,35 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
   bool marks_alike = true;
   for (const Branch& branch : query.branches) {
     for (NodeId from : branch_start_nodes(branch.anchor, start, env.arbor().root(), marks)) {
-      std::vector<WalkState> ways = walk_path(env, branch.steps, from, run, walk_scope, marks, {});
+      ItemList ways = walk_path(env, branch.steps, from, run, walk_scope, marks, {});
       ++walks;
-      if (items.empty()) items.reserve(ways.size());
-      for (WalkState& way : ways) {
-        marks_alike = marks_alike && same_identity(way.marks, ways.front().marks);
-        PipelineItem& item = items.emplace_back();
-        item.node = way.node;
-        item.recalls = std::move(way.recalls);
-        item.marks = std::move(way.marks);
-        item.edges = std::move(way.edges);
+      // Only marking steps and groups give ways marks of their own.
+      if (marks_alike && std::any_of(branch.steps.begin(), branch.steps.end(), [](const Step& step) {
+            return step.kind() == StepKind::Mark || step.kind() == StepKind::Group;
+          })) {
+        for (const WalkState& way : ways) {
+          marks_alike = marks_alike && same_identity(way.marks, ways.front().marks);
+        }
+      }
+      // A way is an item already: the first walk's list becomes the item list.
+      std::size_t first = items.size();
+      if (items.empty()) {
+        items = std::move(ways);
+      } else {
+        items.insert(items.end(), std::make_move_iterator(ways.begin()),
+                     std::make_move_iterator(ways.end()));
+      }
+      if (run.join_bindings.empty() && !branch.projection) continue;
+      for (std::size_t i = first; i < items.size(); ++i) {
+        PipelineItem& item = items[i];
         if (!run.join_bindings.empty()) {
-          if (auto bound = run.join_bindings.find(way.node); bound != run.join_bindings.end()) {
-            item.bindings = bound->second;
+          if (auto bound = run.join_bindings.find(item.node); bound != run.join_bindings.end()) {
+            item.set_bindings(bound->second);
           }
         }
-        if (branch.projection)
-          item.value = node_property(env.arbor(), way.node, *branch.projection);
+        if (branch.projection) {
+          item.set_value(node_property(env.arbor(), item.node, *branch.projection));
+        }
       }
     }
   }

@@ -34,11 +34,11 @@ Scope Scope::for_item(const PipelineItem& item, std::int64_t ordinal, const Item
   scope.ordinal = ordinal;
   scope.node = item.node;
   scope.recalls = &item.recalls;
-  scope.captures = &item.captures;
+  scope.captures = &item.captures();
   scope.marks = &item.marks;
-  scope.bindings = &item.bindings;
+  scope.bindings = &item.bindings();
   scope.edges = &item.edges;
-  scope.topic = item.value ? &*item.value : nullptr;
+  scope.topic = item.value();
   scope.members = members;
   scope.outer = outer;
   return scope;

@@ -39,9 +39,9 @@ ItemList sh_stage(ItemList items, const std::vector<StageArg>& args, const Stage
     std::optional<Value> output;
     // Nothing to run is not a command: no process is started for it.
     if (command && !command->empty()) {
-      output = run_sh(*command, item.value ? &*item.value : nullptr);
+      output = run_sh(*command, item.value());
     }
-    item.value = output ? std::move(*output) : Value::null();
+    item.set_value(output ? std::move(*output) : Value::null());
   }
   return items;
 }

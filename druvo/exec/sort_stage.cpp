@@ -163,7 +163,7 @@ ItemList sort_by_value(ItemList items, const std::vector<StageArg>& args, EvalEn
     std::vector<Text> texts;
     texts.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-      texts.push_back({items[i].value ? display_value(*items[i].value) : std::string(), i});
+      texts.push_back({items[i].value() ? display_value(*items[i].value()) : std::string(), i});
     }
     std::stable_sort(texts.begin(), texts.end(), [&](const Text& a, const Text& b) {
       return compare_by_collated_text(*collator, a.text, b.text);
@@ -178,7 +178,7 @@ ItemList sort_by_value(ItemList items, const std::vector<StageArg>& args, EvalEn
   std::vector<Key> keys;
   keys.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
-    keys.push_back({items[i].value ? value_sort_key(*items[i].value, units) : SortKey{}, i});
+    keys.push_back({items[i].value() ? value_sort_key(*items[i].value(), units) : SortKey{}, i});
   }
   std::stable_sort(keys.begin(), keys.end(),
                    [](const Key& a, const Key& b) { return compare_by_value_order(a.key, b.key); });

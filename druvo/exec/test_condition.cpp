@@ -1,5 +1,7 @@
 #include "druvo/exec/test_condition.hpp"
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "druvo/exec/comparison.hpp"
@@ -12,8 +14,18 @@ namespace {
 bool test_leaf(EvalEnv& env, NodeId node, const Cond& condition, EvalContext& context,
                const BindingList& bindings, const Scope& scope) {
   if (const auto* compare = std::get_if<Cond::Compare>(&condition.v)) {
-    std::vector<Value> left = eval_expr(env, node, compare->lhs, context, bindings, scope);
-    std::vector<Value> right = eval_expr(env, node, compare->rhs, context, bindings, scope);
+    // Most operands give one value, which is compared without a list around it.
+    std::optional<Value> left_one = eval_if_one(env, node, compare->lhs, context, bindings, scope);
+    std::vector<Value> left_all;
+    if (!left_one) left_all = eval_expr(env, node, compare->lhs, context, bindings, scope);
+    std::optional<Value> right_one =
+        eval_if_one(env, node, compare->rhs, context, bindings, scope);
+    std::vector<Value> right_all;
+    if (!right_one) right_all = eval_expr(env, node, compare->rhs, context, bindings, scope);
+    const std::span<const Value> left =
+        left_one ? std::span<const Value>(&*left_one, 1) : std::span<const Value>(left_all);
+    const std::span<const Value> right =
+        right_one ? std::span<const Value>(&*right_one, 1) : std::span<const Value>(right_all);
     for (const Value& l : left) {
       for (const Value& r : right) {
         if (apply_comparison(l, compare->op, r, env.units(), &env.regexes())) return true;

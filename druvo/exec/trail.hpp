@@ -1,8 +1,8 @@
 #pragma once
 // The recall and mark lists that ways, group states and pipeline items carry. A path fans out
 // into many ways that all share the lists collected before the fan-out, so a list is an
-// immutable, shared vector: copying one copies a pointer and appending copies the entries once
-// (copy on write). Each list carries the hash of its identity, extended entry by entry, so the
+// shared vector: copying one copies a pointer, and appending copies the entries once when
+// another list still holds them (copy on write). Each list carries the hash of its identity, extended entry by entry, so the
 // de-duplications never recompute it.
 
 #include <cstddef>
@@ -31,6 +31,23 @@ template <class Entry>
 class Trail {
  public:
   Trail() = default;
+  Trail(const Trail& other) : data_(other.data_) {
+    if (data_ != nullptr) ++data_->owners;
+  }
+  Trail(Trail&& other) noexcept : data_(std::exchange(other.data_, nullptr)) {}
+  Trail& operator=(const Trail& other) {
+    Trail copy(other);
+    std::swap(data_, copy.data_);
+    return *this;
+  }
+  Trail& operator=(Trail&& other) noexcept {
+    Trail moved(std::move(other));
+    std::swap(data_, moved.data_);
+    return *this;
+  }
+  ~Trail() {
+    if (data_ != nullptr && --data_->owners == 0) delete data_;
+  }
 
   const std::vector<Entry>& entries() const { return data_ ? data_->entries : empty_entries(); }
   bool empty() const { return size() == 0; }
@@ -42,30 +59,24 @@ class Trail {
   const Entry& operator[](std::size_t index) const { return entries()[index]; }
 
   void push_back(Entry entry) {
-    auto next = std::make_shared<Data>();
-    if (data_) {
-      next->entries.reserve(data_->entries.size() + 1);
-      next->entries = data_->entries;
-      next->hash = data_->hash;
-    }
-    next->hash = mix_hash(next->hash, entry.identity_hash());
-    next->entries.push_back(std::move(entry));
-    data_ = std::move(next);
+    Data& data = writable(1);
+    data.hash = mix_hash(data.hash, entry.identity_hash());
+    data.entries.push_back(std::move(entry));
   }
 
   void append(const Trail& other) {
     if (other.empty()) return;
     if (empty()) {
-      data_ = other.data_;
+      *this = other;
       return;
     }
-    auto next = std::make_shared<Data>(*data_);
-    next->entries.reserve(next->entries.size() + other.size());
-    for (const Entry& entry : other) {
-      next->hash = mix_hash(next->hash, entry.identity_hash());
-      next->entries.push_back(entry);
+    // Read through a copy of the handle: `other` may be this very trail.
+    const Trail source = other;
+    Data& data = writable(source.size());
+    for (const Entry& entry : source) {
+      data.hash = mix_hash(data.hash, entry.identity_hash());
+      data.entries.push_back(entry);
     }
-    data_ = std::move(next);
   }
 
   // Equal entry by entry under Entry::same_identity.
@@ -79,16 +90,35 @@ class Trail {
   }
 
  private:
+  // Counted without atomics: an evaluation runs on one thread and keeps no list past its end.
   struct Data {
     std::vector<Entry> entries;
     std::size_t hash = 0;
+    std::size_t owners = 1;
   };
   static const std::vector<Entry>& empty_entries() {
     static const std::vector<Entry> none;
     return none;
   }
 
-  std::shared_ptr<const Data> data_;
+  // This trail's own copy of the entries with room for `more`: the shared ones are copied once,
+  // a list no other trail holds is extended in place.
+  Data& writable(std::size_t more) {
+    if (data_ == nullptr) {
+      data_ = new Data;
+      data_->entries.reserve(more);
+    } else if (data_->owners > 1) {
+      auto copy = std::make_unique<Data>();
+      copy->entries.reserve(data_->entries.size() + more);
+      copy->entries = data_->entries;
+      copy->hash = data_->hash;
+      --data_->owners;
+      data_ = copy.release();
+    }
+    return *data_;
+  }
+
+  Data* data_ = nullptr;
 };
 
 // A value pushed along a path. Its identity is its name and its display text, so the integer 1

@@ -9,6 +9,7 @@
 #include "druvo/exec/eval_step.hpp"
 #include "druvo/exec/identity_index.hpp"
 #include "druvo/exec/name_matches.hpp"
+#include "druvo/exec/node_id_set.hpp"
 
 namespace druvo {
 namespace {
@@ -22,10 +23,54 @@ bool same_way(const WalkState& left, const WalkState& right) {
          same_identity(left.recalls, right.recalls);
 }
 
+bool is_tree_axis(Axis axis) {
+  switch (axis) {
+    case Axis::Child:
+    case Axis::Descendant:
+    case Axis::Parent:
+    case Axis::Ancestor:
+    case Axis::NextSibling:
+    case Axis::PrevSibling:
+    case Axis::FollowingSiblings:
+    case Axis::PrecedingSiblings:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether no two ways stand on one node while all carry the same marks and recalls: then no two
+// are the same way. That is the rule for a hop over the tree from one way, and one pass over
+// the node ids, with a bit per id, tells it.
+bool plainly_distinct(const ItemList& ways) {
+  const WalkState& front = ways.front();
+  for (const WalkState& way : ways) {
+    if (!same_identity(way.marks, front.marks) || !same_identity(way.recalls, front.recalls)) {
+      return false;
+    }
+  }
+  constexpr std::size_t kFew = 8;
+  if (ways.size() <= kFew) {
+    for (std::size_t i = 1; i < ways.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (ways[i].node == ways[j].node) return false;
+      }
+    }
+    return true;
+  }
+  NodeId largest = 0;
+  for (const WalkState& way : ways) largest = std::max(largest, way.node);
+  NodeIdSet seen(largest, ways.size());
+  for (const WalkState& way : ways) {
+    if (!seen.insert(way.node)) return false;
+  }
+  return true;
+}
+
 // Same ways (node, marks, recalls by display) become the first of them, which gains the edges
 // it lacks. The kept ways are compacted to the front of the list in place.
-void merge_ways(std::vector<WalkState>& ways) {
-  if (ways.size() < 2) return;
+void merge_ways(ItemList& ways) {
+  if (ways.size() < 2 || plainly_distinct(ways)) return;
   IdentityIndex seen(ways.size());
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < kAhead && i < ways.size(); ++i) seen.prefetch(way_hash(ways[i]));
@@ -248,13 +293,13 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
   return states;
 }
 
-std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
+ItemList walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
                                  EvalContext& context, const Scope& scope,
                                  const MarkList& initial_marks, const RecallList& initial_recalls) {
-  std::vector<WalkState> ways{WalkState{initial_recalls, initial_marks, start, {}}};
-  std::vector<HopArrival> candidates;
+  ItemList ways;
+  ways.emplace_back(start, initial_recalls, initial_marks, EdgeList{});
   for (const Step& step : steps) {
-    std::vector<WalkState> next;
+    ItemList next;
     switch (step.kind()) {
       case StepKind::Mark: {
         const auto& name = std::get<Step::Mark>(step.v).name;
@@ -263,16 +308,22 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
       }
       case StepKind::Hop: {
         const auto& hop = std::get<Step::Hop>(step.v);
+        // One way's descendants are most of a walk's ways: room for all of them is made at once
+        // (untouched room costs no memory).
+        if (ways.size() == 1) {
+          next.reserve(candidate_bound(env.arbor(), ways.front().node, hop.axis));
+        }
         for (const WalkState& way : ways) {
-          candidates.clear();
-          eval_step(env, way.node, hop, context, scope, way.marks, candidates);
-          if (!env.charge(candidates.size())) return {};
-          if (ways.size() == 1) next.reserve(candidates.size());
-          for (HopArrival& candidate : candidates) {
-            WalkState reached{way.recalls, way.marks, candidate.node, {}};
-            reached.edges.push_back(candidate.edge);
-            next.push_back(std::move(reached));
-          }
+          const std::size_t before = next.size();
+          eval_step(env, way, hop, context, scope, next);
+          if (!env.charge(next.size() - before)) return {};
+        }
+        // The children lists form a tree, so the nodes a tree axis reaches from one node are
+        // distinct, and so are the ways onward from a single way.
+        if (ways.size() == 1 && is_tree_axis(hop.axis)) {
+          ways = std::move(next);
+          if (ways.empty()) return ways;
+          continue;
         }
         break;
       }
@@ -281,9 +332,9 @@ std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, N
         for (const WalkState& way : ways) {
           RepeatContext entry{{way.node}, way.recalls, way.marks, std::nullopt, way.node};
           for (RepeatContext& state : eval_group(env, group, entry, context, scope)) {
-            WalkState reached{std::move(state.captures), std::move(state.marks), state.node, {}};
+            WalkState& reached = next.emplace_back(state.node, std::move(state.captures),
+                                                   std::move(state.marks), EdgeList{});
             if (state.last_edge) reached.edges.push_back(*state.last_edge);
-            next.push_back(std::move(reached));
           }
           if (env.failed()) return {};
         }

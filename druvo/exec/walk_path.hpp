@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "druvo/exec/eval_context.hpp"
+#include "druvo/exec/pipeline_item.hpp"
 #include "druvo/exec/repeat_context.hpp"
 #include "druvo/exec/scope.hpp"
 #include "druvo/parser/syntax_tree.hpp"
@@ -12,15 +13,11 @@
 namespace druvo {
 
 // One way through a path: where it stands, what it pushed and marked, and the edges by which
-// its node was reached in the last hop or group.
-struct WalkState {
-  RecallList recalls;
-  MarkList marks;
-  NodeId node = 0;
-  EdgeList edges;
-};
+// its node was reached in the last hop or group. It is an item without a value or the rarer
+// parts yet, so that a run's ways become its items without being copied.
+using WalkState = PipelineItem;
 
-std::vector<WalkState> walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
+ItemList walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
                                  EvalContext& context, const Scope& scope,
                                  const MarkList& initial_marks, const RecallList& initial_recalls);
 

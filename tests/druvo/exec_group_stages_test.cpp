@@ -191,7 +191,7 @@ class OffsetStageCall : public ::testing::Test {
     for (NodeId node = 1; node <= 3; ++node) {
       PipelineItem item;
       item.node = node;
-      item.value = Value::integer(static_cast<std::int64_t>(node));
+      item.set_value(Value::integer(static_cast<std::int64_t>(node)));
       list.push_back(std::move(item));
     }
     return list;
@@ -201,7 +201,7 @@ class OffsetStageCall : public ::testing::Test {
     std::string out;
     for (const PipelineItem& item : list) {
       if (!out.empty()) out += ' ';
-      out += item.value ? value_to_json(*item.value) : "-";
+      out += item.value() ? value_to_json(*item.value()) : "-";
     }
     return out;
   }

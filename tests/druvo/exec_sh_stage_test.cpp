@@ -45,7 +45,7 @@ InterpSegment hole(Expr expr) {
 PipelineItem make_item(NodeId node, std::optional<Value> value) {
   PipelineItem item;
   item.node = node;
-  item.value = std::move(value);
+  if (value) item.set_value(std::move(*value));
   item.recalls.push_back(Recall::make("r", Value::integer(1)));
   return item;
 }
@@ -123,7 +123,8 @@ TEST_F(ShStage, OneItem) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].node, 2u);
     EXPECT_EQ(out[0].recalls.size(), 1u);
-    EXPECT_EQ(out[0].value, c.expected ? *c.expected : Value::null());
+    ASSERT_TRUE(out[0].value());
+    EXPECT_EQ(*out[0].value(), c.expected ? *c.expected : Value::null());
   }
 }
 
@@ -144,7 +145,8 @@ TEST_F(ShStage, CommandPerItemFromItsScope) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(out[i].node, i + 1);
-    EXPECT_EQ(out[i].value, expected[i]);
+    ASSERT_TRUE(out[i].value());
+    EXPECT_EQ(*out[i].value(), expected[i]);
   }
 }
 

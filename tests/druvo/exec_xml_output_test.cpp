@@ -237,10 +237,10 @@ TEST(XmlStage, RendersValuesAndBareNodes) {
   for (const auto& c : cases) {
     PipelineItem item;
     item.node = c.node;
-    item.value = c.value;
+    if (c.value) item.set_value(*c.value);
     item.recalls.push_back(Recall::make("r", integer(1)));
-    item.captures =
-        std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"cap"});
+    item.set_captures(
+        std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"cap"}));
     items.push_back(std::move(item));
   }
   const ItemList out = xml_stage(std::move(items), arbor);
@@ -248,10 +248,11 @@ TEST(XmlStage, RendersValuesAndBareNodes) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
     EXPECT_EQ(out[i].node, cases[i].node);
-    EXPECT_EQ(out[i].value, text(cases[i].expected));
+    ASSERT_TRUE(out[i].value());
+    EXPECT_EQ(*out[i].value(), text(cases[i].expected));
     ASSERT_EQ(out[i].recalls.size(), 1u);
-    ASSERT_TRUE(out[i].captures);
-    EXPECT_EQ(*out[i].captures, std::vector<std::string>{"cap"});
+    ASSERT_TRUE(out[i].captures());
+    EXPECT_EQ(*out[i].captures(), std::vector<std::string>{"cap"});
   }
 }
 
