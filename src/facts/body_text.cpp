@@ -203,155 +203,288 @@ bool check_body_text(std::string_view text) noexcept {
   return Checker(text).run();
 }
 
+void BodyText::enter() noexcept {
+  if (depth_ == platform::json::kMaxNesting) return fail();
+  ++depth_;
+  ++p_;
+  fresh_ = true;
+}
+
+bool BodyText::close() noexcept {
+  ++p_;
+  --depth_;
+  fresh_ = false;
+  return false;
+}
+
 bool BodyText::next_key(std::string& buffer, std::string_view& key) {
   skip_space();
-  if (*p_ == ',') {
+  if (p_ == end_) {
+    fail();
+    return false;
+  }
+  if (*p_ == '}') return close();
+  if (!fresh_) {
+    if (*p_ != ',') {
+      fail();
+      return false;
+    }
     ++p_;
     skip_space();
   }
-  if (*p_ == '}') {
-    ++p_;
+  fresh_ = false;
+  if (p_ == end_ || *p_ != '"') {
+    fail();
     return false;
   }
   const char* start = p_ + 1;
   const char* stop = scan_plain(start, end_);
-  if (*stop == '"') {
+  if (stop != end_ && *stop == '"') {
     key = std::string_view(start, static_cast<std::size_t>(stop - start));
     p_ = stop + 1;
   } else {
     buffer.clear();
-    read_string(buffer);
+    if (!string<true>(&buffer)) {
+      fail();
+      return false;
+    }
     key = buffer;
   }
   skip_space();
-  ++p_;  // ':'
+  if (p_ == end_ || *p_ != ':') {
+    fail();
+    return false;
+  }
+  ++p_;
   skip_space();
   return true;
 }
 
 bool BodyText::next_item() noexcept {
   skip_space();
-  if (*p_ == ',') {
-    ++p_;
-    skip_space();
-  }
-  if (*p_ == ']') {
-    ++p_;
+  if (p_ == end_) {
+    fail();
     return false;
   }
+  if (*p_ == ']') return close();
+  if (fresh_) {
+    fresh_ = false;
+    return true;
+  }
+  if (*p_ != ',') {
+    fail();
+    return false;
+  }
+  ++p_;
+  skip_space();
+  // Another element must follow the comma; what is there is checked as it is read.
   return true;
 }
 
-void BodyText::read_string(std::string& out) {
+// A string at the cursor's quote, checked, and decoded into `out` when kept.
+template <bool Keep>
+bool BodyText::string(std::string* out) {
   ++p_;
   const char* run = p_;
   for (;;) {
-    // The text is valid: a byte that ends a plain run is a quote, a backslash or part of a
-    // well-formed UTF-8 sequence, which is taken as it is.
     p_ = scan_plain(p_, end_);
-    const char c = *p_;
+    if (p_ == end_) return false;
+    const auto c = static_cast<unsigned char>(*p_);
     if (c == '"') {
-      out.append(run, static_cast<std::size_t>(p_ - run));
+      if constexpr (Keep) out->append(run, static_cast<std::size_t>(p_ - run));
       ++p_;
-      return;
+      return true;
     }
-    if (c != '\\') {
+    if (c == '\\') {
+      if constexpr (Keep) out->append(run, static_cast<std::size_t>(p_ - run));
       ++p_;
+      if (p_ == end_) return false;
+      char plain = 0;
+      switch (*p_++) {
+        case '"':
+        case '\\':
+        case '/':
+          plain = p_[-1];
+          break;
+        case 'b':
+          plain = '\b';
+          break;
+        case 'f':
+          plain = '\f';
+          break;
+        case 'n':
+          plain = '\n';
+          break;
+        case 'r':
+          plain = '\r';
+          break;
+        case 't':
+          plain = '\t';
+          break;
+        case 'u': {
+          std::uint32_t code_point;
+          if (!read_hex4(p_, end_, code_point)) return false;
+          p_ += 4;
+          if (code_point >= 0xDC00 && code_point <= 0xDFFF) return false;
+          if (code_point >= 0xD800 && code_point <= 0xDBFF) {
+            std::uint32_t low;
+            if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u' || !read_hex4(p_ + 2, end_, low) ||
+                low < 0xDC00 || low > 0xDFFF) {
+              return false;
+            }
+            p_ += 6;
+            code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+          }
+          if constexpr (Keep) append_utf8(*out, code_point);
+          run = p_;
+          continue;
+        }
+        default:
+          return false;
+      }
+      if constexpr (Keep) *out += plain;
+      run = p_;
       continue;
     }
-    out.append(run, static_cast<std::size_t>(p_ - run));
-    ++p_;
-    switch (*p_++) {
-      case 'b':
-        out += '\b';
-        break;
-      case 'f':
-        out += '\f';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'u': {
-        std::uint32_t code_point = 0;
-        read_hex4(p_, end_, code_point);
-        p_ += 4;
-        if (code_point >= 0xD800 && code_point <= 0xDBFF) {
-          std::uint32_t low = 0;
-          read_hex4(p_ + 2, end_, low);
-          p_ += 6;
-          code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
-        }
-        append_utf8(out, code_point);
-        break;
-      }
-      default:  // '"', '\\' and '/' stand for themselves
-        out += p_[-1];
-        break;
-    }
-    run = p_;
+    if (c < 0x20) return false;
+    // Non-ASCII: one well-formed UTF-8 sequence, taken as it is.
+    const std::size_t length = utf8_sequence_length(p_, end_);
+    if (length == 0) return false;
+    p_ += length;
   }
+}
+
+void BodyText::read_string(std::string& out) {
+  if (!string<true>(&out)) fail();
+}
+
+bool BodyText::literal(const char* word, std::size_t length) noexcept {
+  if (static_cast<std::size_t>(end_ - p_) < length || std::memcmp(p_, word, length) != 0) {
+    return false;
+  }
+  p_ += length;
+  return true;
+}
+
+// As the check reads integers: anything the JSON reader would not keep as a 64-bit integer
+// breaks the rules.
+bool BodyText::integer(Integer& number) noexcept {
+  number.negative = *p_ == '-';
+  if (number.negative) ++p_;
+  if (p_ == end_ || !is_digit(*p_)) return false;
+  std::uint64_t magnitude = 0;
+  if (*p_ == '0') {
+    ++p_;
+  } else {
+    for (; p_ != end_ && is_digit(*p_); ++p_) {
+      const auto digit = static_cast<std::uint64_t>(*p_ - '0');
+      if (__builtin_mul_overflow(magnitude, 10, &magnitude) ||
+          __builtin_add_overflow(magnitude, digit, &magnitude)) {
+        return false;
+      }
+    }
+  }
+  if (p_ != end_ && (is_digit(*p_) || *p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
+  number.magnitude = magnitude;
+  return !number.negative || magnitude <= (std::uint64_t{1} << 63);
 }
 
 Integer BodyText::read_integer() noexcept {
   Integer number;
-  number.negative = *p_ == '-';
-  if (number.negative) ++p_;
-  for (; p_ != end_ && is_digit(*p_); ++p_) {
-    number.magnitude = number.magnitude * 10 + static_cast<std::uint64_t>(*p_ - '0');
+  if (!integer(number)) {
+    fail();
+    return {};
   }
   return number;
 }
 
 bool BodyText::read_bool() noexcept {
   const bool value = *p_ == 't';
-  p_ += value ? 4 : 5;
+  if (!(value ? literal("true", 4) : literal("false", 5))) fail();
   return value;
 }
 
-void BodyText::skip_string() noexcept {
-  ++p_;
-  for (;;) {
-    p_ = scan_plain(p_, end_);
-    const char c = *p_++;
-    if (c == '"') return;
-    if (c == '\\') ++p_;  // the escaped byte; the rest of a \u escape is plain
-  }
+void BodyText::read_null() noexcept {
+  if (!literal("null", 4)) fail();
 }
 
 void BodyText::skip_value() noexcept {
-  std::size_t depth = 0;
-  for (;;) {
+  skip_space();
+  // Which containers opened here are objects, one bit per level.
+  std::uint64_t object_at[(platform::json::kMaxNesting + 64) / 64] = {};
+  std::size_t open = 0;
+  auto is_object = [&](std::size_t level) { return (object_at[level / 64] >> (level % 64)) & 1; };
+  // A member's key and its colon, after an object's '{' or a comma.
+  auto member_key = [&] {
+    if (p_ == end_ || *p_ != '"' || !string<false>(nullptr)) return false;
     skip_space();
+    if (p_ == end_ || *p_ != ':') return false;
+    ++p_;
+    skip_space();
+    return true;
+  };
+  for (;;) {
+    if (p_ == end_) return fail();
     switch (*p_) {
-      case '"':
-        skip_string();
-        break;
-      case '{':
       case '[':
-        ++depth;
+      case '{': {
+        if (depth_ == platform::json::kMaxNesting) return fail();
+        const bool object = *p_ == '{';
+        if (object)
+          object_at[open / 64] |= std::uint64_t{1} << (open % 64);
+        else
+          object_at[open / 64] &= ~(std::uint64_t{1} << (open % 64));
+        ++open;
+        ++depth_;
         ++p_;
+        skip_space();
+        if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+          ++p_;
+          --open;
+          --depth_;
+          break;
+        }
+        if (object && !member_key()) return fail();
         continue;
-      case '}':
-      case ']':
-        --depth;
-        ++p_;
+      }
+      case '"':
+        if (!string<false>(nullptr)) return fail();
         break;
-      case ',':
-      case ':':
-        ++p_;
-        continue;
-      default:
-        // A literal or a number: up to the next delimiter.
-        while (p_ != end_ && *p_ != ',' && *p_ != '}' && *p_ != ']' && !is_space(*p_)) ++p_;
+      case 't':
+        if (!literal("true", 4)) return fail();
         break;
+      case 'f':
+        if (!literal("false", 5)) return fail();
+        break;
+      case 'n':
+        if (!literal("null", 4)) return fail();
+        break;
+      default: {
+        Integer number;
+        if (!integer(number)) return fail();
+        break;
+      }
     }
-    if (depth == 0) return;
+    // A value is complete: close what it closes, up to the next value or the end of this one.
+    for (;;) {
+      if (open == 0) return;
+      skip_space();
+      if (p_ == end_) return fail();
+      const bool object = is_object(open - 1);
+      if (*p_ == ',') {
+        ++p_;
+        skip_space();
+        if (object && !member_key()) return fail();
+        break;
+      }
+      if (*p_ == (object ? '}' : ']')) {
+        ++p_;
+        --open;
+        --depth_;
+        continue;
+      }
+      return fail();
+    }
   }
 }
 

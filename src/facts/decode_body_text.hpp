@@ -1,12 +1,14 @@
 #pragma once
 // The decoder of decode_body.hpp, applied to a body's JSON text instead of its JSON tree: the same
-// descriptions, the same forms, the same refusals. The text must have passed check_body_text.
+// descriptions, the same forms, the same refusals. The cursor is a BodyText, which checks the
+// text as it reads (or, in tests, a cursor over a text checked before); whatever the decoder
+// decides, a text that breaks a rule anywhere is left to the generic route (decode_text).
 //
 // Every reader leaves the cursor after the value it was given, refused or not, so that the object
 // around it can still be read to its end. That matters for one case only: an object that names a
 // record's key twice, which the JSON reader turns into its last value in its first place. Such an
 // object, wherever it is met, gives Outcome::Generic, and the caller decodes the whole body the
-// generic way.
+// generic way. It also lets the cursor check every byte of a body that is refused.
 
 #include <array>
 #include <cstddef>
@@ -28,10 +30,10 @@
 
 namespace kiv::body_text {
 
-template <typename Record>
-Outcome decode_value(BodyText& text, Record& record);
-template <typename Record>
-Outcome decode_object(BodyText& text, Record& record);
+template <typename Record, typename Text>
+Outcome decode_value(Text& text, Record& record);
+template <typename Record, typename Text>
+Outcome decode_object(Text& text, Record& record);
 
 namespace detail {
 
@@ -57,7 +59,8 @@ struct StrOrListOf<field::StrOrList<Record, TextField>> : std::true_type {
   static constexpr auto text_field = TextField;
 };
 
-inline Outcome refuse(BodyText& text) {
+template <typename Text>
+Outcome refuse(Text& text) {
   text.skip_value();
   return Outcome::Refused;
 }
@@ -83,8 +86,8 @@ inline bool starts_integer(char c) {
 }
 
 // One list of records; each element as decode_body<Record> reads it.
-template <typename Record, typename ReadElement>
-Outcome read_list(BodyText& text, std::vector<Record>& out, ReadElement read_element) {
+template <typename Record, typename Text, typename ReadElement>
+Outcome read_list(Text& text, std::vector<Record>& out, ReadElement read_element) {
   if (text.peek() != '[') return refuse(text);
   text.enter();
   while (text.next_item()) {
@@ -101,8 +104,8 @@ Outcome read_list(BodyText& text, std::vector<Record>& out, ReadElement read_ele
   return Outcome::Decoded;
 }
 
-template <typename FieldType>
-Outcome read_field(BodyText& text, typename FieldType::type& out) {
+template <typename FieldType, typename Text>
+Outcome read_field(Text& text, typename FieldType::type& out) {
   const char first = text.peek();
   if constexpr (std::is_same_v<FieldType, field::Text>) {
     if (first != '"') return refuse(text);
@@ -153,6 +156,7 @@ Outcome read_field(BodyText& text, typename FieldType::type& out) {
     // the body (the body's nesting limit held for it there, and holds for it alone).
     const char* start = text.position();
     text.skip_value();
+    if (text.failed()) return Outcome::Generic;
     auto parsed = platform::json::parse(
         std::string_view(start, static_cast<std::size_t>(text.position() - start)));
     if (!parsed || !parsed->is_object()) return Outcome::Generic;
@@ -160,7 +164,7 @@ Outcome read_field(BodyText& text, typename FieldType::type& out) {
   } else if constexpr (RecordListOf<FieldType>::value) {
     using Element = typename RecordListOf<FieldType>::record;
     out.clear();
-    return read_list(text, out, [](BodyText& t, Element& r) { return decode_value(t, r); });
+    return read_list(text, out, [](auto& t, Element& r) { return decode_value(t, r); });
   } else if constexpr (OptionalRecordOf<FieldType>::value) {
     using Element = typename OptionalRecordOf<FieldType>::record;
     if (first == 'n') {
@@ -175,7 +179,7 @@ Outcome read_field(BodyText& text, typename FieldType::type& out) {
   } else if constexpr (StrOrListOf<FieldType>::value) {
     using Element = typename StrOrListOf<FieldType>::record;
     out.clear();
-    return read_list(text, out, [](BodyText& t, Element& r) {
+    return read_list(text, out, [](auto& t, Element& r) {
       const char c = t.peek();
       if (c == '"') {
         t.read_string(r.*(StrOrListOf<FieldType>::text_field));
@@ -195,8 +199,8 @@ inline constexpr std::size_t field_count = decode_detail::field_count<Record>;
 
 // The fields of `Record` against one key: Decoded when none matched (the value is skipped), else
 // what reading the value gave; `matched` tells the two apart.
-template <typename Record>
-Outcome read_member(BodyText& text, std::string_view key, Record& record,
+template <typename Record, typename Text>
+Outcome read_member(Text& text, std::string_view key, Record& record,
                     std::array<bool, field_count<Record>>& seen, bool skip, bool& matched) {
   constexpr auto& fields = RecordDescription<Record>::fields;
   Outcome outcome = Outcome::Decoded;
@@ -245,8 +249,8 @@ auto& annotation_of(Record& record) {
 }  // namespace detail
 
 // The object form; the cursor is at '{'.
-template <typename Record>
-Outcome decode_object(BodyText& text, Record& record) {
+template <typename Record, typename Text>
+Outcome decode_object(Text& text, Record& record) {
   static_assert(decode_detail::keys_are_distinct<Record>(), "two fields of one record share a key");
   std::array<bool, detail::field_count<Record>> seen{};
   bool refused = false;
@@ -285,8 +289,8 @@ Outcome decode_object(BodyText& text, Record& record) {
 }
 
 // The array form; the cursor is at '['.
-template <typename Record>
-Outcome decode_array(BodyText& text, Record& record) {
+template <typename Record, typename Text>
+Outcome decode_array(Text& text, Record& record) {
   constexpr auto& fields = RecordDescription<Record>::fields;
   constexpr std::size_t count = detail::field_count<Record>;
   text.enter();
@@ -335,14 +339,26 @@ Outcome decode_array(BodyText& text, Record& record) {
 }
 
 // As decode_body<Record> of a JSON value: an object, or an array where the record has that form.
-template <typename Record>
-Outcome decode_value(BodyText& text, Record& record) {
+template <typename Record, typename Text>
+Outcome decode_value(Text& text, Record& record) {
   const char first = text.peek();
   if (first == '{') return decode_object(text, record);
   if constexpr (!EmbedsAnnotation<Record>) {
     if (first == '[') return decode_array(text, record);
   }
   return detail::refuse(text);
+}
+
+// A whole body read in one pass: Decoded, Refused, or Generic when the text is not one that
+// check_body_text vouches for, or names a record's key twice. `record` starts value-initialized;
+// after Generic or Refused it holds whatever was read.
+template <typename Record>
+Outcome decode_text(std::string_view body, Record& record) {
+  BodyText text(body);
+  if (text.peek() != '{') return Outcome::Generic;
+  const Outcome outcome = decode_object(text, record);
+  if (outcome == Outcome::Generic || !text.finish()) return Outcome::Generic;
+  return outcome;
 }
 
 }  // namespace kiv::body_text

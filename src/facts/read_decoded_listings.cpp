@@ -123,16 +123,13 @@ std::expected<void, AppError> each_latest(const std::vector<FactRow>& rows, Visi
 template <typename Record>
 std::expected<bool, AppError> decode_row(std::string_view kind, const FactRow& row,
                                          Record& record) {
-  if (body_text::check_body_text(row.body)) {
-    body_text::BodyText text(row.body);
-    switch (body_text::decode_object(text, record)) {
-      case body_text::Outcome::Decoded:
-        return true;
-      case body_text::Outcome::Refused:
-        return false;
-      case body_text::Outcome::Generic:
-        break;
-    }
+  switch (body_text::decode_text(row.body, record)) {
+    case body_text::Outcome::Decoded:
+      return true;
+    case body_text::Outcome::Refused:
+      return false;
+    case body_text::Outcome::Generic:
+      break;
   }
   auto fact = vault::cartulor::fact_from_row(row.entry_id, kind, row.body);
   if (!fact) return vault_failure(std::move(fact.error()));
@@ -174,8 +171,8 @@ std::expected<void, AppError> decode_latest(std::string_view kind, std::vector<F
 std::expected<std::optional<std::string>, AppError> string_member(std::string_view kind,
                                                                   const FactRow& row,
                                                                   std::string_view key) {
-  if (body_text::check_body_text(row.body)) {
-    body_text::BodyText text(row.body);
+  body_text::BodyText text(row.body);
+  if (text.peek() == '{') {
     std::optional<std::string> found;
     std::string buffer;
     std::string_view name;
@@ -190,14 +187,14 @@ std::expected<std::optional<std::string>, AppError> string_member(std::string_vi
       }
       text.skip_value();
     }
-    return found;
+    if (text.finish()) return found;
   }
   auto fact = vault::cartulor::fact_from_row(row.entry_id, kind, row.body);
   if (!fact) return vault_failure(std::move(fact.error()));
   const auto* value = fact->body.find(key);
-  const auto* text = value == nullptr ? nullptr : value->if_string();
-  if (text == nullptr) return std::optional<std::string>();
-  return std::optional<std::string>(*text);
+  const auto* member = value == nullptr ? nullptr : value->if_string();
+  if (member == nullptr) return std::optional<std::string>();
+  return std::optional<std::string>(*member);
 }
 
 }  // namespace
@@ -293,17 +290,17 @@ std::expected<std::optional<DecodedListings>, AppError> read_decoded_listings(
   step([&]() -> std::expected<void, AppError> {
     const FactRow* first = nullptr;
     EntryId first_entry;
-    auto markers = each_latest(
-        rows_of(rows, "kiv/vault"),
-        [&](const EntryId& entry, const FactRow& row) -> std::expected<void, AppError> {
-          if (auto checked = check_row("kiv/vault", row); !checked) return checked;
-          listings.vault_marker_entries.push_back(entry);
-          if (first == nullptr || entry < first_entry) {
-            first = &row;
-            first_entry = entry;
-          }
-          return {};
-        });
+    auto markers =
+        each_latest(rows_of(rows, "kiv/vault"),
+                    [&](const EntryId& entry, const FactRow& row) -> std::expected<void, AppError> {
+                      if (auto checked = check_row("kiv/vault", row); !checked) return checked;
+                      listings.vault_marker_entries.push_back(entry);
+                      if (first == nullptr || entry < first_entry) {
+                        first = &row;
+                        first_entry = entry;
+                      }
+                      return {};
+                    });
     if (!markers) return markers;
     if (first != nullptr) {
       auto protocol = string_member("kiv/vault", *first, "protocol");
