@@ -11,6 +11,9 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <array>
 #include <chrono>
@@ -253,23 +256,41 @@ void BM_LoadModel(benchmark::State& state) {
   g_load_seconds = total / static_cast<double>(state.iterations());
 }
 
+// The heap bytes in use, where the C library says; 0 elsewhere.
+double heap_mb() {
+#if defined(__GLIBC__)
+  return static_cast<double>(::mallinfo2().uordblks) / 1e6;
+#else
+  return 0;
+#endif
+}
+
 void BM_BuildArbor(benchmark::State& state) {
   const kiv::Model& model = Fixture::get().model();
   double total = 0;
+  double freeing = 0;  // releasing the tree, outside the measured time
   std::size_t nodes = 0;
+  double tree_mb = 0;
   for (auto _ : state) {
+    const double heap_before = heap_mb();
     const auto start = std::chrono::steady_clock::now();
-    kiv::VaultArbor tree = kiv::build_arbor(model);
+    std::optional<kiv::VaultArbor> tree(kiv::build_arbor(model));
     const double elapsed = seconds_since(start);
-    nodes = tree.size();
+    tree_mb = heap_mb() - heap_before;
+    nodes = tree->size();
     g_kinds = {};
-    for (const kiv::ArborNode& node : tree.nodes) ++g_kinds[static_cast<std::size_t>(node.kind())];
+    for (const kiv::ArborNode& node : tree->nodes) ++g_kinds[static_cast<std::size_t>(node.kind())];
+    const auto free_start = std::chrono::steady_clock::now();
+    tree.reset();
+    freeing += seconds_since(free_start);
     state.SetIterationTime(elapsed);
     total += elapsed;
   }
   g_build_seconds = total / static_cast<double>(state.iterations());
   g_nodes = nodes;
   state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["tree_heap_mb"] = tree_mb;
+  state.counters["free_ms"] = freeing * 1000 / static_cast<double>(state.iterations());
   report_ratio(state, g_build_seconds);
 }
 

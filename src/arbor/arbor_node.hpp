@@ -1,9 +1,10 @@
 #pragma once
 // One node of the vault arbor. Todos and bookmarks name their owner and a position in the
-// owner's effective index rather than copying the record.
+// owner's effective index rather than copying the record; texts view the model's records (a
+// category path is a prefix of a category text), so a node is trivially destroyed.
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <variant>
 
 #include "src/facts/model.hpp"
@@ -31,32 +32,32 @@ enum class ArborNodeKind : std::uint8_t {
 struct ArborNode {
   struct Root {};
   struct Profile {
-    std::string name;
+    std::string_view name;
   };
   struct Jot {
     EntryId entry;
   };
   struct Spaces {};
   struct Space {
-    std::string name;
+    std::string_view name;
   };
   struct Directory {
-    std::string segment;
+    std::string_view segment;
   };
   struct File {
     EntryId entry;
   };
   struct Attachment {
-    std::string filename;
+    std::string_view filename;
     EntryId entry;  // the attachment's own entry
   };
   struct Categories {};
   struct Category {
-    std::string path;  // from the top level, "a::b"
+    std::string_view path;  // from the top level, "a::b"
   };
   struct Tags {};
   struct Tag {
-    std::string name;
+    std::string_view name;
   };
   struct Todo {
     EntryId owner;

@@ -14,7 +14,4 @@ namespace kiv {
 // `model` must outlive the tree.
 VaultArbor build_arbor(const Model& model);
 
-// Appends a node and links it under `parent`, which must already exist; returns its id.
-NodeId push_node(VaultArbor& tree, ArborNode node, std::optional<NodeId> parent);
-
 }  // namespace kiv

@@ -2,13 +2,13 @@
 
 namespace kiv {
 
-std::string edge_label(const EdgeAnnot& annot, std::string_view fallback) {
+std::string_view edge_label(const EdgeAnnot& annot, std::string_view fallback) {
   if (annot.category) {
     const std::string_view category = *annot.category;
     const std::string_view top = category.substr(0, category.find("::"));
-    if (!top.empty()) return std::string(top);
+    if (!top.empty()) return top;
   }
-  return std::string(fallback);
+  return fallback;
 }
 
 }  // namespace kiv

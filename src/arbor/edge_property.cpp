@@ -18,11 +18,13 @@ std::optional<Value> optional_text(const std::optional<std::string>& text) {
 
 std::optional<Value> VaultArbor::edge_property(NodeId from, std::string_view label, NodeId to,
                                                std::string_view name) const {
-  const auto found = edge_attrs.find(EdgeKey{std::string(label), from, to});
-  if (found == edge_attrs.end()) return std::nullopt;
-  const EdgeAttrs& attrs = found->second;
-  const EdgeAnnot& annot = attrs.annot;
-  if (name == "as") return optional_text(attrs.as);
+  const EdgeAttrs* attrs = edge_attrs_of(from, label, to);
+  if (attrs == nullptr) return std::nullopt;
+  const EdgeAnnot& annot = *attrs->annot;
+  if (name == "as") {
+    if (attrs->as == nullptr) return std::nullopt;
+    return Value::text(*attrs->as);
+  }
   if (name == "category") return optional_text(annot.category);
   if (name == "tags") {
     if (annot.tags.empty()) return std::nullopt;

@@ -21,20 +21,20 @@ druvo::Value text_or_instant(std::string_view text) {
   return druvo::Value::text(std::string(text));
 }
 
-druvo::Value urls_to_list(const std::vector<UrlBody>& urls) {
+druvo::Value urls_to_list(std::span<const UrlBody> urls) {
   return list_of_texts(urls, [](const UrlBody& url) { return url.url; });
 }
 
-druvo::Value todos_to_list(const std::vector<TodoBody>& todos) {
+druvo::Value todos_to_list(std::span<const TodoBody> todos) {
   return list_of_texts(todos, [](const TodoBody& todo) { return todo.raw; });
 }
 
-druvo::Value texts_to_list(const std::vector<std::string>& texts) {
+druvo::Value texts_to_list(std::span<const std::string> texts) {
   return list_of_texts(texts, [](const std::string& text) { return text; });
 }
 
-druvo::Value text_set_to_list(const std::set<std::string, std::less<>>& texts) {
-  return list_of_texts(texts, [](const std::string& text) { return text; });
+druvo::Value texts_to_list(std::span<const std::string_view> texts) {
+  return list_of_texts(texts, [](std::string_view text) { return std::string(text); });
 }
 
 }  // namespace kiv

@@ -2,7 +2,7 @@
 // Index records as query values: lists of texts in the source's order, and todo dates as
 // instants when they read as one.
 
-#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +15,9 @@ namespace kiv {
 // An instant (keeping the offset written) when parse_instant accepts the text, else the text.
 druvo::Value text_or_instant(std::string_view text);
 
-druvo::Value urls_to_list(const std::vector<UrlBody>& urls);     // the `url` texts
-druvo::Value todos_to_list(const std::vector<TodoBody>& todos);  // the `raw` texts
-druvo::Value texts_to_list(const std::vector<std::string>& texts);
-druvo::Value text_set_to_list(const std::set<std::string, std::less<>>& texts);
+druvo::Value urls_to_list(std::span<const UrlBody> urls);     // the `url` texts
+druvo::Value todos_to_list(std::span<const TodoBody> todos);  // the `raw` texts
+druvo::Value texts_to_list(std::span<const std::string> texts);
+druvo::Value texts_to_list(std::span<const std::string_view> texts);
 
 }  // namespace kiv

@@ -11,9 +11,8 @@ bool is_entry_node(ArborNodeKind kind) {
 }  // namespace
 
 std::uint64_t count_links_out(const VaultArbor& tree, NodeId node) {
-  if (node >= tree.edges_out.size()) return 0;
   std::uint64_t count = 0;
-  for (const EdgeLink& edge : tree.edges_out[node]) {
+  for (const EdgeLink& edge : tree.edges_out_of(node)) {
     const ArborNodeKind kind = tree.nodes[edge.node].kind();
     if (is_entry_node(kind) || kind == ArborNodeKind::Attachment) ++count;
   }
@@ -21,9 +20,8 @@ std::uint64_t count_links_out(const VaultArbor& tree, NodeId node) {
 }
 
 std::uint64_t count_backlinks(const VaultArbor& tree, NodeId node) {
-  if (node >= tree.edges_in.size()) return 0;
   std::uint64_t count = 0;
-  for (const EdgeLink& edge : tree.edges_in[node]) {
+  for (const EdgeLink& edge : tree.edges_into(node)) {
     if (is_entry_node(tree.nodes[edge.node].kind())) ++count;
   }
   return count;

@@ -15,15 +15,19 @@ struct DisplayOf {
   const VaultArbor& tree;
 
   std::string operator()(const ArborNode::Root&) const { return "^"; }
-  std::string operator()(const ArborNode::Profile& profile) const { return profile.name; }
+  std::string operator()(const ArborNode::Profile& profile) const {
+    return std::string(profile.name);
+  }
   std::string operator()(const ArborNode::Jot& jot) const {
     const auto ident = tree.model->idents.find(jot.entry);
     if (ident == tree.model->idents.end()) return jot.entry.to_text();
     return jot_form(ident->second);
   }
   std::string operator()(const ArborNode::Spaces&) const { return "space"; }
-  std::string operator()(const ArborNode::Space& space) const { return space.name; }
-  std::string operator()(const ArborNode::Directory& directory) const { return directory.segment; }
+  std::string operator()(const ArborNode::Space& space) const { return std::string(space.name); }
+  std::string operator()(const ArborNode::Directory& directory) const {
+    return std::string(directory.segment);
+  }
   std::string operator()(const ArborNode::File& file) const {
     const auto location = tree.model->space_file_of_entry.find(file.entry);
     if (location == tree.model->space_file_of_entry.end()) return file.entry.to_text();
@@ -34,15 +38,17 @@ struct DisplayOf {
     if (owner) {
       const auto ident = tree.model->idents.find(*owner);
       if (ident != tree.model->idents.end()) {
-        return jot_form(ident->second) + ";;" + attachment.filename;
+        return jot_form(ident->second) + ";;" + std::string(attachment.filename);
       }
     }
-    return attachment.filename;
+    return std::string(attachment.filename);
   }
   std::string operator()(const ArborNode::Categories&) const { return "cats"; }
-  std::string operator()(const ArborNode::Category& category) const { return "::" + category.path; }
+  std::string operator()(const ArborNode::Category& category) const {
+    return "::" + std::string(category.path);
+  }
   std::string operator()(const ArborNode::Tags&) const { return "tags"; }
-  std::string operator()(const ArborNode::Tag& tag) const { return ".." + tag.name; }
+  std::string operator()(const ArborNode::Tag& tag) const { return ".." + std::string(tag.name); }
   std::string operator()(const ArborNode::Todo&) const { return {}; }
   std::string operator()(const ArborNode::Bookmark&) const { return {}; }
 };
@@ -65,7 +71,7 @@ std::string node_display(const VaultArbor& tree, NodeId node) {
     } else {
       break;
     }
-    const auto parent = tree.parents[current];
+    const auto parent = tree.parent(current);
     if (!parent) return suffix;
     current = *parent;
   }

@@ -90,10 +90,10 @@ std::optional<Value> VaultArbor::metadata(NodeId node, std::string_view key) con
       return attachment_metadata(*model, arbor_node.as<ArborNode::Attachment>()->entry, key);
     case ArborNodeKind::Category:
       if (key != "n-jots") return std::nullopt;
-      return Value::integer(static_cast<std::int64_t>(edges_in[node].size()));
+      return Value::integer(static_cast<std::int64_t>(edges_into(node).size()));
     case ArborNodeKind::Tag:
       if (key != "n-jots") return std::nullopt;
-      return Value::integer(static_cast<std::int64_t>(edges_out[node].size()));
+      return Value::integer(static_cast<std::int64_t>(edges_out_of(node).size()));
     default:
       return std::nullopt;
   }

@@ -32,8 +32,8 @@ std::optional<Value> todo_property(const TodoBody& todo, std::string_view name) 
 
 std::optional<Value> entry_property(const Model& model, const EntryId& entry,
                                     const EffectiveIndex& index, std::string_view name) {
-  if (name == "tags") return text_set_to_list(index.tags);
-  if (name == "categories") return text_set_to_list(index.categories);
+  if (name == "tags") return texts_to_list(index.tags);
+  if (name == "categories") return texts_to_list(index.categories);
   if (name == "bookmarks") return texts_to_list(index.bookmarks);
   if (name == "urls") return urls_to_list(index.urls);
   if (name == "todos") return todos_to_list(index.todos);

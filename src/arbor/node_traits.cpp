@@ -1,6 +1,10 @@
 #include "src/arbor/node_traits.hpp"
 
 #include <algorithm>
+#include <array>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
 
 #include "src/facts/model_lookups.hpp"
 
@@ -8,76 +12,108 @@ namespace kiv {
 
 namespace {
 
+using TraitRange = VaultArbor::TraitRange;
+
+// The constant lists, laid out once at the start of the words: a list is a range of them.
+constexpr std::array<std::string_view, 13> kConstantWords = {
+    "profile", "frozen", "attachment", "extracted", "todo", "open", "todo",
+    "done",    "space",  "dir",        "cat",       "tag",  "bookmark"};
+constexpr TraitRange kNone{0, 0};
+constexpr TraitRange kProfile{0, 1};
+constexpr TraitRange kFrozenProfile{0, 2};
+constexpr TraitRange kAttachment{2, 1};
+constexpr TraitRange kExtractedAttachment{2, 2};
+constexpr TraitRange kOpenTodo{4, 2};
+constexpr TraitRange kDoneTodo{6, 2};
+constexpr TraitRange kSpace{8, 1};
+constexpr TraitRange kDirectory{9, 1};
+constexpr TraitRange kCategory{10, 1};
+constexpr TraitRange kTag{11, 1};
+constexpr TraitRange kBookmark{12, 1};
+
 bool has_open_todo(const EffectiveIndex& index) {
   return std::any_of(index.todos.begin(), index.todos.end(),
                      [](const TodoBody& todo) { return !todo.done; });
 }
 
-bool jot_is_frozen(const Model& model, const EntryId& entry) {
-  const auto ident = model.idents.find(entry);
-  if (ident == model.idents.end()) return false;
-  const auto config = profile_config(model, ident->second.profile);
-  return config && config->get().record.jots_frozen;
+constexpr bool same(TraitRange a, TraitRange b) { return a.begin == b.begin && a.count == b.count; }
+
+// A jot hangs under the profile its ident names, so it is frozen when that profile's traits say
+// so, which were settled before it.
+bool jot_is_frozen(const VaultArbor& tree, NodeId jot) {
+  return same(tree.trait_ranges[tree.parents[jot]], kFrozenProfile);
 }
 
-// "jot" or "file", then "todo", "frozen" (jots only), "orphan" and the tags.
-std::vector<std::string> entry_traits(const VaultArbor& tree, NodeId node, const EntryId& entry,
-                                      bool is_jot) {
-  std::vector<std::string> traits{is_jot ? "jot" : "file"};
-  const EffectiveIndex* index = tree.index_of(entry);
-  if (index != nullptr && has_open_todo(*index)) traits.emplace_back("todo");
-  if (is_jot && jot_is_frozen(*tree.model, entry)) traits.emplace_back("frozen");
-  if (tree.backlinks[node] == 0) traits.emplace_back("orphan");
-  if (index != nullptr) traits.insert(traits.end(), index->tags.begin(), index->tags.end());
-  return traits;
+// "jot" or "file", then "todo", "frozen" (jots only), "orphan" and the tags, appended.
+TraitRange entry_traits(VaultArbor& tree, NodeId node, const EffectiveIndex* index, bool is_jot) {
+  std::vector<std::string>& words = tree.trait_words;
+  const std::size_t begin = words.size();
+  words.emplace_back(is_jot ? "jot" : "file");
+  if (index != nullptr && has_open_todo(*index)) words.emplace_back("todo");
+  if (is_jot && jot_is_frozen(tree, node)) words.emplace_back("frozen");
+  if (tree.backlinks[node] == 0) words.emplace_back("orphan");
+  if (index != nullptr) words.insert(words.end(), index->tags.begin(), index->tags.end());
+  if (words.size() > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("too many trait words");
+  }
+  return {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(words.size() - begin)};
 }
 
-}  // namespace
-
-std::vector<std::string> node_traits(const VaultArbor& tree, NodeId node) {
-  if (!tree.holds(node)) return {};
+TraitRange traits_of(VaultArbor& tree, NodeId node, const EffectiveIndex* index) {
   const ArborNode& arbor_node = tree.nodes[node];
   switch (arbor_node.kind()) {
     case ArborNodeKind::Root:
     case ArborNodeKind::Spaces:
     case ArborNodeKind::Categories:
     case ArborNodeKind::Tags:
-      return {};
+      return kNone;
     case ArborNodeKind::Profile: {
-      std::vector<std::string> traits{"profile"};
       const auto config = tree.model->profiles.find(arbor_node.as<ArborNode::Profile>()->name);
-      if (config != tree.model->profiles.end() && config->second.record.jots_frozen) {
-        traits.emplace_back("frozen");
-      }
-      return traits;
+      const bool frozen = config != tree.model->profiles.end() && config->second.record.jots_frozen;
+      return frozen ? kFrozenProfile : kProfile;
     }
     case ArborNodeKind::Jot:
-      return entry_traits(tree, node, arbor_node.as<ArborNode::Jot>()->entry, true);
+      return entry_traits(tree, node, index, true);
     case ArborNodeKind::File:
-      return entry_traits(tree, node, arbor_node.as<ArborNode::File>()->entry, false);
+      return entry_traits(tree, node, index, false);
     case ArborNodeKind::Space:
-      return {"space"};
+      return kSpace;
     case ArborNodeKind::Directory:
-      return {"dir"};
-    case ArborNodeKind::Attachment: {
-      std::vector<std::string> traits{"attachment"};
-      if (latest_extraction_of(*tree.model, arbor_node.as<ArborNode::Attachment>()->entry)) {
-        traits.emplace_back("extracted");
-      }
-      return traits;
-    }
+      return kDirectory;
+    case ArborNodeKind::Attachment:
+      return latest_extraction_of(*tree.model, arbor_node.as<ArborNode::Attachment>()->entry)
+                 ? kExtractedAttachment
+                 : kAttachment;
     case ArborNodeKind::Category:
-      return {"cat"};
+      return kCategory;
     case ArborNodeKind::Tag:
-      return {"tag"};
+      return kTag;
     case ArborNodeKind::Todo: {
-      const TodoBody* todo = tree.todo_of(*arbor_node.as<ArborNode::Todo>());
-      return {"todo", todo != nullptr && todo->done ? "done" : "open"};
+      const std::uint64_t ordinal = arbor_node.as<ArborNode::Todo>()->ordinal;
+      const bool done = index != nullptr && ordinal < index->todos.size() &&
+                        index->todos[ordinal].done;
+      return done ? kDoneTodo : kOpenTodo;
     }
     case ArborNodeKind::Bookmark:
-      return {"bookmark"};
+      return kBookmark;
   }
-  return {};
+  return kNone;
+}
+
+}  // namespace
+
+void compute_traits(VaultArbor& tree, std::span<const EffectiveIndex* const> indexes) {
+  const std::size_t count = tree.nodes.size();
+  // The constants, then about three words per jot or file beyond its tags.
+  std::size_t room = kConstantWords.size();
+  for (const auto& [entry, index] : tree.index_by_entry) room += 3 + index.tags.size();
+  tree.trait_words.clear();
+  tree.trait_words.reserve(room);
+  tree.trait_words.assign(kConstantWords.begin(), kConstantWords.end());
+  tree.trait_ranges.resize(count);
+  for (NodeId node = 0; node < count; ++node) {
+    tree.trait_ranges[node] = traits_of(tree, node, indexes[node]);
+  }
 }
 
 }  // namespace kiv

@@ -3,13 +3,15 @@
 // state words ("todo", "frozen", "orphan", "extracted", "done"/"open"), then a jot's or file's
 // tags as they are. Computed once per node when the tree is built, after its edges.
 
-#include <string>
-#include <vector>
+#include <span>
 
 #include "src/arbor/vault_arbor.hpp"
 
 namespace kiv {
 
-std::vector<std::string> node_traits(const VaultArbor& tree, NodeId node);
+// Fills trait_words and trait_ranges for every node, in node order. `indexes` gives per node
+// its effective index (a jot's or file's own, a todo's or bookmark's owner's), or null. The
+// constant word lists are held once at the start and shared; a jot's or file's words follow.
+void compute_traits(VaultArbor& tree, std::span<const EffectiveIndex* const> indexes);
 
 }  // namespace kiv

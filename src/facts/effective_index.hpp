@@ -2,11 +2,15 @@
 // The merged index of one jot or space file: its parsed index with the applied overlay and the
 // Obsidian index folded in. The merges never remove anything; an element replaced by one with an
 // equal key keeps its position.
+//
+// The index views the records it was merged from (texts, references and lists of the parsed
+// index, the overlay and the Obsidian index), which must outlive it; only the lists that a merge
+// changed are held as copies. A tree of 10,000 jots thus keeps a few vectors of views per entry
+// instead of a copy of every record.
 
-#include <map>
-#include <optional>
-#include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/facts/index_records.hpp"
@@ -15,31 +19,39 @@
 
 namespace kiv {
 
-// One reference under its target's entry text.
-struct GroupedReference {
-  std::string as;
-  EdgeAnnot annot;
-
-  bool operator==(const GroupedReference&) const = default;
-};
-
 struct EffectiveIndex {
-  std::set<std::string, std::less<>> tags;        // by bytes
-  std::set<std::string, std::less<>> categories;  // by bytes
-  // Target entry text as written (not parsed) to its references, at most one per category value
-  // (none and the empty text being two values).
-  std::map<std::string, std::vector<GroupedReference>, std::less<>> references;
-  std::vector<std::string> unresolved_references;
-  std::vector<FileRefObj> file_references;
-  std::vector<XFileRefBody> cross_file_references;
-  std::vector<ResourceObj> resources;
-  std::vector<InterJotResourceBody> inter_jot_resources;
-  std::vector<UrlBody> urls;
-  std::vector<std::string> bookmarks;
-  std::vector<TodoBody> todos;
+  EffectiveIndex() = default;
+  // The lists may view the index's own copies, which a move keeps in place and a copy would not.
+  EffectiveIndex(EffectiveIndex&&) noexcept = default;
+  EffectiveIndex& operator=(EffectiveIndex&&) noexcept = default;
+  EffectiveIndex(const EffectiveIndex&) = delete;
+  EffectiveIndex& operator=(const EffectiveIndex&) = delete;
 
-  bool operator==(const EffectiveIndex&) const = default;
+  std::vector<std::string_view> tags;        // by bytes, each once
+  std::vector<std::string_view> categories;  // by bytes, each once
+  // By the target entry text as written (not parsed), by bytes; within a target in merge order,
+  // at most one per category value (none and the empty text being two values).
+  std::vector<const EdgeBody*> references;
+  std::span<const std::string> unresolved_references;
+  std::span<const FileRefObj> file_references;
+  std::span<const XFileRefBody> cross_file_references;
+  std::span<const ResourceObj> resources;
+  std::span<const InterJotResourceBody> inter_jot_resources;
+  std::span<const UrlBody> urls;
+  std::span<const std::string> bookmarks;
+  std::span<const TodoBody> todos;
+
+  // The lists a merge changed, which `todos` and `cross_file_references` then view.
+  std::vector<TodoBody> merged_todos;
+  std::vector<XFileRefBody> merged_cross_file_references;
+
+  // By the elements, references by the records they view.
+  friend bool operator==(const EffectiveIndex& left, const EffectiveIndex& right);
 };
+
+// The references to `target` (bytes as written), in their order.
+std::span<const EdgeBody* const> references_to(const EffectiveIndex& index,
+                                               std::string_view target);
 
 // Within the parsed index the first reference per target and category wins; an overlay
 // reference replaces the one with its target and category, and an overlay todo the first todo

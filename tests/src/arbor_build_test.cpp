@@ -70,7 +70,7 @@ TEST_F(SampleArbor, ParentsAndChildrenFormTheTree) {
   EXPECT_EQ(listed(env.children(kCategoryX)), std::vector<NodeId>{kCategoryXY});
   EXPECT_TRUE(env.children(kProfileCats).empty());
   EXPECT_TRUE(env.children(kNodeCount).empty());
-  for (NodeId node = 1; node < tree().size(); ++node) EXPECT_LT(*tree().parents[node], node);
+  for (NodeId node = 1; node < tree().size(); ++node) EXPECT_LT(tree().parents[node], node);
 }
 
 TEST_F(SampleArbor, EntriesMapToTheirLastNode) {
@@ -121,18 +121,52 @@ TEST_F(SampleArbor, IncomingEdgesAreRecordedInSourceOrder) {
 
 TEST_F(SampleArbor, OnlyEdgesWithAnAsOrAnAnnotationKeepAttributes) {
   const auto attrs = [&](const std::string& label, NodeId from, NodeId to) {
-    const auto found = tree().edge_attrs.find(EdgeKey{label, from, to});
-    return found == tree().edge_attrs.end() ? std::nullopt : std::optional(found->second);
+    return tree().edge_attrs_of(from, label, to);
   };
   const auto supports = attrs("supports", kJot12Node, kJotMinus3Node);
   ASSERT_TRUE(supports);
-  EXPECT_EQ(supports->as, "see");  // the first of the two
-  EXPECT_EQ(supports->annot.category, "supports::strongly");
-  EXPECT_EQ(attrs("ref", kJot12Node, kPdfNode)->as, "");
-  EXPECT_EQ(attrs("file", kJot12Node, kFileABNode)->as, std::nullopt);
+  ASSERT_NE(supports->as, nullptr);
+  EXPECT_EQ(*supports->as, "see");  // the first of the two
+  EXPECT_EQ(supports->annot->category, "supports::strongly");
+  ASSERT_TRUE(attrs("ref", kJot12Node, kPdfNode));
+  EXPECT_EQ(*attrs("ref", kJot12Node, kPdfNode)->as, "");
+  ASSERT_TRUE(attrs("file", kJot12Node, kFileABNode));
+  EXPECT_EQ(attrs("file", kJot12Node, kFileABNode)->as, nullptr);
   EXPECT_FALSE(attrs("file", kJot12Node, kReadmeNode));
   EXPECT_FALSE(attrs("cat", kJot12Node, kCategoryXY));
   EXPECT_FALSE(attrs("tagged", kTagB, kJot12Node));
+}
+
+TEST(ArborBuild, RepeatedEdgesKeepTheirOrderAndTheFirstAttributesOfTheirKey) {
+  // Two jots linking one space file twice each under "file" (the first plainly, the second with
+  // a fragment) and once under a category whose top level is "ref", a default label.
+  StateSpec state;
+  state.profile(entry(2), R"({"name":"p"})", "p");
+  state.jot(entry(10), "p", 1, "md", "jots/p/1.md");
+  state.jot(entry(11), "p", 2, "md", "jots/p/2.md");
+  state.path(entry(40), "space/s/f");
+  const std::string links = R"([{"space":"s","path":"f"},)"
+                            R"({"space":"s","path":"f","fragment":"second"},)"
+                            R"({"space":"s","path":"f","category":"ref::x"}])";
+  state.add("jot/index", entry(10), index_body({{"cross_file_references", links}}));
+  state.add("jot/index", entry(11), index_body({{"cross_file_references", links}}));
+  const LoadedArbor loaded({state});
+  const QueryEnv& env = loaded.env();
+  ASSERT_EQ(loaded.all_displays(),
+            (std::vector<std::string>{"^", "p", "--p--1", "--p--2", "space", "s", "///s/f"}));
+  constexpr NodeId kOne = 2, kTwo = 3, kFile = 6;
+  EXPECT_EQ(listed(env.edges_out(kOne)), (Links{{"file", kFile}, {"file", kFile}, {"ref", kFile}}));
+  EXPECT_EQ(listed(env.edges_in(kFile)), (Links{{"file", kOne}, {"file", kOne}, {"ref", kOne},
+                                                {"file", kTwo}, {"file", kTwo}, {"ref", kTwo}}));
+  // One text per label: the links view the same characters.
+  EXPECT_EQ(env.edges_out(kOne)[0].label.data(), env.edges_out(kTwo)[1].label.data());
+  EXPECT_EQ(env.edges_out(kOne)[2].label.data(), env.edges_in(kFile)[5].label.data());
+  // The plain first link has no attributes, so the second one's are the key's.
+  EXPECT_EQ(env.edge_property(kOne, "file", kFile, "fragment"), druvo::Value::text("second"));
+  EXPECT_EQ(env.edge_property(kTwo, "ref", kFile, "category"), druvo::Value::text("ref::x"));
+  EXPECT_EQ(env.edge_property(kOne, "ref", kTwo, "category"), std::nullopt);
+  EXPECT_EQ(env.edge_property(kOne, "Ref", kFile, "category"), std::nullopt);
+  EXPECT_EQ(env.edge_property(kOne, "nolabel", kFile, "category"), std::nullopt);
 }
 
 TEST(EdgeLabel, TakesTheCategorysNonEmptyTopLevel) {

@@ -93,6 +93,35 @@ TEST(ArborOperations, ChildrenNamedOfAProfileWithManyJots) {
   EXPECT_EQ(arbor.name(arbor.children(0).back()), std::nullopt);
 }
 
+TEST(ArborOperations, ChildrenNamedOfTwoWideParentsWithTheSameNames) {
+  // Two profiles with enough jots for the name index and the same numbers: each answers its
+  // own children, in child order, however many share a name.
+  StateSpec state;
+  state.profile(entry(2), R"({"name":"p"})", "p");
+  state.profile(entry(3), R"({"name":"q"})", "q");
+  for (int n = 0; n < 30; ++n) {
+    state.jot(entry(10 + n), n < 24 ? "p" : "q", n % 6, "md", "jots/" + std::to_string(n));
+  }
+  for (int n = 0; n < 20; ++n) {
+    state.jot(entry(40 + n), "q", n % 4, "md", "jots/q/" + std::to_string(n));
+  }
+  const LoadedArbor loaded({state});
+  const druvo::Arbor& arbor = loaded.env();
+  for (const std::string parent : {"p", "q"}) {
+    const NodeId profile = arbor.children_named(0, parent).at(0);
+    ASSERT_GT(arbor.children(profile).size(), 16u);
+    for (const std::string name : {"0", "1", "3", "5", "6", ""}) {
+      SCOPED_TRACE(parent + " " + name);
+      const auto named = arbor.children_named(profile, name);
+      EXPECT_EQ(named, druvo::children_named_filter(arbor, arbor.children(profile), name));
+      for (NodeId child : named) EXPECT_EQ(arbor.parent(child), profile);
+    }
+  }
+  const NodeId q = arbor.children_named(0, "q").at(0);
+  EXPECT_EQ(arbor.children_named(q, "1").size(), 6u);  // one of the 24..29 run, five of 40..59
+  EXPECT_EQ(arbor.children_named(arbor.children_named(0, "p").at(0), "1").size(), 4u);
+}
+
 TEST_F(SampleOperations, TraitsPerNodeKind) {
   struct Case {
     NodeId node;

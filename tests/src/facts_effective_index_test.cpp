@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/facts/effective_index.hpp"
@@ -10,7 +12,18 @@
 namespace kiv {
 namespace {
 
-using TextSet = std::set<std::string, std::less<>>;
+using Texts = std::vector<std::string_view>;
+
+template <typename Item>
+std::vector<Item> listed(std::span<const Item> items) {
+  return {items.begin(), items.end()};
+}
+
+std::vector<std::string> as_texts(std::span<const EdgeBody* const> references) {
+  std::vector<std::string> texts;
+  for (const EdgeBody* reference : references) texts.push_back(reference->as);
+  return texts;
+}
 
 EdgeBody reference(std::string entry, std::string as, std::optional<std::string> category = {}) {
   EdgeBody body{std::move(entry), std::move(as), {}};
@@ -34,13 +47,32 @@ TEST(MergeIndexWithOverlay, ParsedReferencesKeepTheFirstPerTargetAndCategory) {
       reference("e", "blank", ""), reference("e", "again", "a"), reference("E", "upper"),
   };
   const auto index = merge_index_with_overlay(&parsed, nullptr);
-  ASSERT_EQ(index.references.size(), 2u);
-  const auto& group = index.references.at("e");
-  ASSERT_EQ(group.size(), 3u);
-  EXPECT_EQ(group[0].as, "first");
-  EXPECT_EQ(group[1].as, "see");
-  EXPECT_EQ(group[2].as, "blank");
-  EXPECT_EQ(index.references.at("E")[0].as, "upper");
+  // By target bytes ("E" before "e"), then in the order written.
+  EXPECT_EQ(as_texts(index.references), (std::vector<std::string>{"upper", "first", "see", "blank"}));
+  EXPECT_EQ(as_texts(references_to(index, "e")), (std::vector<std::string>{"first", "see", "blank"}));
+  EXPECT_EQ(as_texts(references_to(index, "E")), std::vector<std::string>{"upper"});
+  EXPECT_TRUE(references_to(index, "f").empty());
+  // The index views the parsed records rather than copying them.
+  EXPECT_EQ(index.references[1], &parsed.references[0]);
+}
+
+TEST(MergeIndexWithOverlay, FewAndManyParsedReferencesMergeAlike) {
+  // Targets "b" and "a" in turn, every third without a category: the first of each key stays,
+  // by target bytes, then in the order written, whether there are six references or eighteen.
+  for (const std::size_t count : {6u, 18u}) {
+    SCOPED_TRACE(count);
+    ParsedIndex parsed;
+    const std::vector<std::string> numbers = {"0", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",
+                                              "9", "10", "11", "12", "13", "14", "15", "16", "17"};
+    for (std::size_t i = 0; i < count; ++i) {
+      EdgeBody body{i % 2 == 1 ? "a" : "b", numbers[i], {}};
+      if (i % 3 != 0) body.annot.category = "c";
+      parsed.references.push_back(std::move(body));
+    }
+    const auto index = merge_index_with_overlay(&parsed, nullptr);
+    EXPECT_EQ(as_texts(index.references), (std::vector<std::string>{"1", "3", "0", "2"}));
+    EXPECT_EQ(index.references[0], &parsed.references[1]);
+  }
 }
 
 TEST(MergeIndexWithOverlay, OverlayReplacesInPlaceOrAppends) {
@@ -52,14 +84,14 @@ TEST(MergeIndexWithOverlay, OverlayReplacesInPlaceOrAppends) {
   overlay.references[0].annot.tags = {"t"};
 
   const auto index = merge_index_with_overlay(&parsed, &overlay);
-  const auto& group = index.references.at("e");
+  const auto group = references_to(index, "e");
   ASSERT_EQ(group.size(), 3u);
-  EXPECT_EQ(group[0], (GroupedReference{"o1", overlay.references[0].annot}));
-  EXPECT_EQ(group[1].as, "p2");
-  EXPECT_EQ(group[2].as, "o2");
+  EXPECT_EQ(group[0], &overlay.references[0]);
+  EXPECT_EQ(group[1]->as, "p2");
+  EXPECT_EQ(group[2]->as, "o2");
   // A later overlay reference of the same target and category replaces an earlier one.
-  ASSERT_EQ(index.references.at("n").size(), 1u);
-  EXPECT_EQ(index.references.at("n")[0].as, "y");
+  EXPECT_EQ(as_texts(references_to(index, "n")), std::vector<std::string>{"y"});
+  EXPECT_EQ(index.references.size(), 4u);
 }
 
 TEST(MergeIndexWithOverlay, OverlayTodosReplaceTheFirstWithTheirRawText) {
@@ -88,14 +120,14 @@ TEST(MergeIndexWithOverlay, SetsAndCopiedLists) {
   overlay.categories = {"x"};
 
   const auto index = merge_index_with_overlay(&parsed, &overlay);
-  EXPECT_EQ(index.tags, (TextSet{"B", "a", "b", "c"}));
-  EXPECT_EQ(index.categories, (TextSet{"x", "x::y"}));
-  EXPECT_EQ(index.bookmarks, parsed.bookmarks);
-  EXPECT_EQ(index.urls, parsed.urls);
-  EXPECT_EQ(index.file_references, parsed.file_references);
+  EXPECT_EQ(index.tags, (Texts{"B", "a", "b", "c"}));
+  EXPECT_EQ(index.categories, (Texts{"x", "x::y"}));
+  EXPECT_EQ(listed(index.bookmarks), parsed.bookmarks);
+  EXPECT_EQ(listed(index.urls), parsed.urls);
+  EXPECT_EQ(listed(index.file_references), parsed.file_references);
   // Only an overlay: its own fields, nothing of a parsed index.
   const auto alone = merge_index_with_overlay(nullptr, &overlay);
-  EXPECT_EQ(alone.tags, (TextSet{"a", "c"}));
+  EXPECT_EQ(alone.tags, (Texts{"a", "c"}));
   EXPECT_TRUE(alone.bookmarks.empty());
 }
 
@@ -116,10 +148,10 @@ TEST(MergeObsidianIndex, AddsDistinctPlainCrossFileReferences) {
   obsidian.unresolved_links = {"gone"};
   merge_obsidian_index(index, obsidian);
 
-  EXPECT_EQ(index.tags, (TextSet{"t", "u"}));
-  EXPECT_EQ(index.categories, TextSet{"c"});
+  EXPECT_EQ(index.tags, (Texts{"t", "u"}));
+  EXPECT_EQ(index.categories, Texts{"c"});
   EXPECT_EQ(
-      index.cross_file_references,
+      listed(index.cross_file_references),
       (std::vector<XFileRefBody>{
           {"s", "a.md", {}}, annotated, {"s", "b.md", {}}, {"s", "c.md", {}}, {"t", "c.md", {}}}));
   EXPECT_TRUE(index.todos.empty());

@@ -152,15 +152,19 @@ TEST(ModelEffectiveIndex, MergesTheEntrysThreeRecords) {
   const Model model = build_model_from_listings(std::move(listings));
 
   const auto full = effective_index(model, a);
-  EXPECT_EQ(full.tags, (std::set<std::string, std::less<>>{"a", "m", "o", "z"}));
-  EXPECT_EQ(full.unresolved_references, std::vector<std::string>{"u"});
-  EXPECT_EQ(full.cross_file_references, (std::vector<XFileRefBody>{{"s", "p", {}}}));
+  EXPECT_EQ(full.tags, (std::vector<std::string_view>{"a", "m", "o", "z"}));
+  EXPECT_EQ(std::vector<std::string>(full.unresolved_references.begin(),
+                                     full.unresolved_references.end()),
+            std::vector<std::string>{"u"});
+  EXPECT_EQ(std::vector<XFileRefBody>(full.cross_file_references.begin(),
+                                      full.cross_file_references.end()),
+            (std::vector<XFileRefBody>{{"s", "p", {}}}));
 
   // Only an overlay: the lists of a parsed index stay empty.
-  EXPECT_EQ(effective_index(model, b).categories, (std::set<std::string, std::less<>>{"x"}));
+  EXPECT_EQ(effective_index(model, b).categories, (std::vector<std::string_view>{"x"}));
   EXPECT_TRUE(effective_index(model, b).tags.empty());
   // The Obsidian index of c has tags, so it was kept.
-  EXPECT_EQ(effective_index(model, c).tags, (std::set<std::string, std::less<>>{"dropped"}));
+  EXPECT_EQ(effective_index(model, c).tags, (std::vector<std::string_view>{"dropped"}));
   EXPECT_EQ(effective_index(model, entry_id(4)), EffectiveIndex{});
 }
 

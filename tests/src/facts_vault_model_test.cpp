@@ -126,7 +126,7 @@ TEST_F(VaultModel, AtTheHeadEveryKindIsRead) {
   EXPECT_EQ(model->blob_ref_ns.at(id(kExtract)), 2000);
 
   EXPECT_EQ(effective_index(*model, id(kJot)).tags,
-            (std::set<std::string, std::less<>>{"t1", "t2"}));
+            (std::vector<std::string_view>{"t1", "t2"}));
   EXPECT_EQ(effective_index(*model, id(kFile)).cross_file_references.size(),
             1u);
   EXPECT_EQ(attachments_of_jot(*model, id(kJot)).size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(VaultModel, AtAnEarlierStateOnlyItsFactsAreSeen) {
   EXPECT_FALSE(model->entries_with_path.contains(id(kExtract)));
   EXPECT_FALSE(model->content_blobs.contains(id(kExtract)));
   EXPECT_EQ(effective_index(*model, id(kJot)).tags,
-            (std::set<std::string, std::less<>>{"t1"}));
+            (std::vector<std::string_view>{"t1"}));
   EXPECT_EQ(entry_content(*model, id(kJot)), "hello");
   EXPECT_EQ(entry_content(*model, id(kExtract)).error().message(),
             "not found: entry " + kExtract);
