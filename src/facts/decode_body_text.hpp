@@ -98,6 +98,8 @@ Outcome read_list(BodyText& text, std::vector<Record>& out, ReadElement read_ele
     }
     out.push_back(std::move(record));
   }
+  // The records live for the whole call: the slack that growing left is given back.
+  out.shrink_to_fit();
   return Outcome::Decoded;
 }
 
@@ -147,6 +149,7 @@ Outcome read_field(BodyText& text, typename FieldType::type& out) {
       }
       text.read_string(out.emplace_back());
     }
+    out.shrink_to_fit();
   } else if constexpr (std::is_same_v<FieldType, field::JsonObject>) {
     if (first != '{') return refuse(text);
     // Kept whole: the JSON reader builds it from its own text, which it reads as it would inside
