@@ -101,6 +101,8 @@ Outcome read_list(Text& text, std::vector<Record>& out, ReadElement read_element
     }
     out.push_back(std::move(record));
   }
+  // The records live for the whole call: the slack that growing left is given back.
+  out.shrink_to_fit();
   return Outcome::Decoded;
 }
 
@@ -150,6 +152,7 @@ Outcome read_field(Text& text, typename FieldType::type& out) {
       }
       text.read_string(out.emplace_back());
     }
+    out.shrink_to_fit();
   } else if constexpr (std::is_same_v<FieldType, field::JsonObject>) {
     if (first != '{') return refuse(text);
     // Kept whole: the JSON reader builds it from its own text, which it reads as it would inside

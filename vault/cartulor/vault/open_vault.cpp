@@ -12,12 +12,13 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
-// A call reads much of index.db once, in one long scan of the facts and many small lookups: a
-// page cache that holds the whole working set and a mapping of the file spare a read() per page.
-// The engine maps only what it reads under its lock, so a writer elsewhere cannot pull the file
-// from under it. Neither setting changes how anything is written.
+// A call reads much of index.db once, in one long scan of the facts and many small lookups, so a
+// page is seldom wanted twice: the engine's default cache of 2 MB serves the lookups. A larger
+// cache or a mapping of the file would keep every page read in the process for the rest of the
+// call (mapped pages count in its resident memory): 18 MB or more at 10,000 jots, for a read()
+// per page that costs a few percent of the call. Neither setting changes what is written.
 constexpr const char* kReadPragmas =
-    "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456; PRAGMA temp_store = MEMORY";
+    "PRAGMA cache_size = -2000; PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY";
 
 }  // namespace
 
