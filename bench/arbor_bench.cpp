@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "druvo/exec/run_evaluation.hpp"
+#include "bench/bench_main.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/sqlite/sqlite.hpp"
 #include "platform/sqlite/transaction.hpp"
@@ -428,24 +429,12 @@ void print_line(std::string_view name, double seconds, bool with_ratio = true) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Our flags are taken out before Google Benchmark reads the rest.
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.starts_with("--jots=")) {
-      g_jots = std::stoul(std::string(arg.substr(7)));
-    } else if (arg.starts_with("--vault=")) {
-      g_given_vault = fs::path(arg.substr(8));
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
+  kiv::bench::take_flags(
+      argc, argv,
+      {{"--jots=", [](std::string_view value) { g_jots = std::stoul(std::string(value)); }},
+       {"--vault=", [](std::string_view value) { g_given_vault = fs::path(value); }}});
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!kiv::bench::run_benchmarks(argc, argv)) return 1;
   if (g_nodes > 0) {
     std::cout << "arbor: " << g_nodes << " nodes";
     const char* separator = " (";

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_main.hpp"
 #include "platform/blake3/blake3.hpp"
 #include "platform/sha256/sha256.hpp"
 #include "src/arbor/build_arbor.hpp"
@@ -213,24 +214,12 @@ BENCHMARK(BM_ContentReads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Our flags are taken out before Google Benchmark reads the rest.
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.starts_with("--jots=")) {
-      g_jots = std::stoul(std::string(arg.substr(7)));
-    } else if (arg.starts_with("--dir=")) {
-      g_dir = std::string(arg.substr(6));
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
+  kiv::bench::take_flags(
+      argc, argv,
+      {{"--jots=", [](std::string_view value) { g_jots = std::stoul(std::string(value)); }},
+       {"--dir=", [](std::string_view value) { g_dir = std::string(value); }}});
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!kiv::bench::run_benchmarks(argc, argv)) return 1;
   if (g_raw_us > 0 && g_arbor_us > 0) {
     std::cout << std::fixed << std::setprecision(2) << "content read: " << g_arbor_us
               << " us (entry_content " << g_entry_us << " us); raw limit: " << g_raw_us

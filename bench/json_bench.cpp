@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_main.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/write_compact.hpp"
 
@@ -299,18 +300,9 @@ BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Our one flag is taken out before Google Benchmark reads the rest.
   std::filesystem::path path = std::filesystem::temp_directory_path() / "kiv_json_bench.json";
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.starts_with("--json_file=")) {
-      path = std::string(arg.substr(12));
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
+  kiv::bench::take_flags(argc, argv,
+                         {{"--json_file=", [&](std::string_view value) { path = value; }}});
 
   g_text = generate_facts();
   {
@@ -323,9 +315,6 @@ int main(int argc, char** argv) {
   }
   std::cerr << "input: " << path.string() << " (" << g_text.size() << " bytes)\n";
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!kiv::bench::run_benchmarks(argc, argv)) return 1;
   return 0;
 }

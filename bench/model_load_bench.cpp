@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_main.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/sqlite/sqlite.hpp"
 #include "platform/sqlite/transaction.hpp"
@@ -246,24 +247,12 @@ BENCHMARK(BM_LoadModel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Our one flag is taken out before Google Benchmark reads the rest.
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.starts_with("--jots=")) {
-      g_jots = std::stoul(std::string(arg.substr(7)));
-    } else if (arg.starts_with("--vault=")) {
-      g_vault = std::string(arg.substr(8));
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
+  kiv::bench::take_flags(
+      argc, argv,
+      {{"--jots=", [](std::string_view value) { g_jots = std::stoul(std::string(value)); }},
+       {"--vault=", [](std::string_view value) { g_vault = std::string(value); }}});
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!kiv::bench::run_benchmarks(argc, argv)) return 1;
   if (g_floor_seconds > 0 && g_load_seconds > 0) {
     std::cout << std::fixed << std::setprecision(1) << "load_model: " << g_load_seconds * 1000
               << " ms (release " << g_release_seconds * 1000 << " ms); facts rows read and parsed: " << g_floor_seconds * 1000

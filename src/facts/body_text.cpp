@@ -15,6 +15,24 @@ using platform::json::text_scan::read_hex4;
 using platform::json::text_scan::scan_plain;
 using platform::json::text_scan::utf8_sequence_length;
 
+// The code point of a \u escape whose four digits start at `p`, a surrogate pair taken whole,
+// with `p` moved past it; false for bad digits and for a lone or unpaired surrogate.
+bool read_unicode_escape(const char*& p, const char* end, std::uint32_t& code_point) noexcept {
+  if (!read_hex4(p, end, code_point)) return false;
+  p += 4;
+  if (code_point >= 0xDC00 && code_point <= 0xDFFF) return false;
+  if (code_point >= 0xD800 && code_point <= 0xDBFF) {
+    std::uint32_t low;
+    if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !read_hex4(p + 2, end, low) ||
+        low < 0xDC00 || low > 0xDFFF) {
+      return false;
+    }
+    p += 6;
+    code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+  }
+  return true;
+}
+
 bool is_digit(char c) noexcept {
   return c >= '0' && c <= '9';
 }
@@ -153,18 +171,7 @@ class Checker {
         return true;
       case 'u': {
         std::uint32_t code_point;
-        if (!read_hex4(p_, end_, code_point)) return false;
-        p_ += 4;
-        if (code_point >= 0xDC00 && code_point <= 0xDFFF) return false;
-        if (code_point >= 0xD800 && code_point <= 0xDBFF) {
-          std::uint32_t low;
-          if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u' || !read_hex4(p_ + 2, end_, low) ||
-              low < 0xDC00 || low > 0xDFFF) {
-            return false;
-          }
-          p_ += 6;
-        }
-        return true;
+        return read_unicode_escape(p_, end_, code_point);
       }
       default:
         return false;
@@ -323,18 +330,7 @@ bool BodyText::string(std::string* out) {
           break;
         case 'u': {
           std::uint32_t code_point;
-          if (!read_hex4(p_, end_, code_point)) return false;
-          p_ += 4;
-          if (code_point >= 0xDC00 && code_point <= 0xDFFF) return false;
-          if (code_point >= 0xD800 && code_point <= 0xDBFF) {
-            std::uint32_t low;
-            if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u' || !read_hex4(p_ + 2, end_, low) ||
-                low < 0xDC00 || low > 0xDFFF) {
-              return false;
-            }
-            p_ += 6;
-            code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
-          }
+          if (!read_unicode_escape(p_, end_, code_point)) return false;
           if constexpr (Keep) append_utf8(*out, code_point);
           run = p_;
           continue;
