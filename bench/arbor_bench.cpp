@@ -50,6 +50,8 @@
 
 namespace {
 
+using kiv::bench::seconds_since;
+
 namespace fs = std::filesystem;
 
 std::size_t g_jots = 100'000;
@@ -58,10 +60,6 @@ std::optional<fs::path> g_given_vault;
 // The current instant bound for every walk and query: six hours after the last state of a
 // 100,000-jot vault.
 constexpr std::int64_t kNowSecs = 1'700'000'000 + 1'000 * 6 * 3'600;
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The vault, and one model and tree of it kept for the benchmarks that only read them.
 class Fixture {

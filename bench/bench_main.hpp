@@ -1,9 +1,10 @@
 #pragma once
-// What the benchmarks' main functions share: their own "--name=value" flags, taken out of the
-// arguments before Google Benchmark reads the rest, and the run of the registered benchmarks.
+// What the benchmarks share: their own "--name=value" flags, taken out of the arguments before
+// Google Benchmark reads the rest, the run of the registered benchmarks, and wall-clock seconds.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <string_view>
@@ -43,6 +44,10 @@ inline bool run_benchmarks(int& argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return true;
+}
+
+inline double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace kiv::bench

@@ -42,14 +42,12 @@
 
 namespace {
 
+using kiv::bench::seconds_since;
+
 namespace fs = std::filesystem;
 
 std::size_t g_jots = 1'000;
 fs::path g_dir = fs::temp_directory_path();
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 class Fixture {
  public:

@@ -34,14 +34,12 @@
 
 namespace {
 
+using kiv::bench::seconds_since;
+
 namespace fs = std::filesystem;
 
 std::size_t g_jots = 100'000;
 std::string g_vault;  // an existing vault, when given
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 class Fixture {
  public:

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/bench_main.hpp"
 #include "platform/blake3/blake3.hpp"
 #include "tools/mkvault/description.hpp"
 #include "tools/mkvault/vault_writer.hpp"
@@ -22,6 +23,8 @@
 #include "vault/hordel/blob_store.hpp"
 
 namespace {
+
+using kiv::bench::seconds_since;
 
 namespace fs = std::filesystem;
 using platform::json::Array;
@@ -144,10 +147,6 @@ class Fixture {
   fs::path first_state_index_;
   std::vector<vault::hordel::Hash> blobs_;
 };
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The mean time per iteration of the floor, measured first, against which the others report.
 double g_floor_seconds = 0;

@@ -41,6 +41,30 @@ bool is_space(char c) noexcept {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
+// An integer that the JSON reader keeps as a 64-bit integer (no leading zero, fraction or
+// exponent; within 64 bits unsigned and at least -2^63), with `p` moved past its digits; false
+// for any other number, valid or not, which is left to the generic route.
+bool scan_integer(const char*& p, const char* end, Integer& number) noexcept {
+  number.negative = *p == '-';
+  if (number.negative) ++p;
+  if (p == end || !is_digit(*p)) return false;
+  std::uint64_t magnitude = 0;
+  if (*p == '0') {
+    ++p;
+  } else {
+    for (; p != end && is_digit(*p); ++p) {
+      const auto digit = static_cast<std::uint64_t>(*p - '0');
+      if (__builtin_mul_overflow(magnitude, 10, &magnitude) ||
+          __builtin_add_overflow(magnitude, digit, &magnitude)) {
+        return false;
+      }
+    }
+  }
+  if (p != end && (is_digit(*p) || *p == '.' || *p == 'e' || *p == 'E')) return false;
+  number.magnitude = magnitude;
+  return !number.negative || magnitude <= (std::uint64_t{1} << 63);
+}
+
 // The checking pass: the grammar of the JSON reader, with its limits, and nothing built.
 class Checker {
  public:
@@ -181,23 +205,8 @@ class Checker {
   // Only integers that the reader keeps as integers pass; every other number, valid or not, is
   // left to the generic route.
   bool integer() noexcept {
-    const bool negative = *p_ == '-';
-    if (negative) ++p_;
-    if (p_ == end_ || !is_digit(*p_)) return false;
-    std::uint64_t magnitude = 0;
-    if (*p_ == '0') {
-      ++p_;
-    } else {
-      for (; p_ != end_ && is_digit(*p_); ++p_) {
-        const auto digit = static_cast<std::uint64_t>(*p_ - '0');
-        if (__builtin_mul_overflow(magnitude, 10, &magnitude) ||
-            __builtin_add_overflow(magnitude, digit, &magnitude)) {
-          return false;
-        }
-      }
-    }
-    if (p_ != end_ && (is_digit(*p_) || *p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
-    return !negative || magnitude <= (std::uint64_t{1} << 63);
+    Integer ignored;
+    return scan_integer(p_, end_, ignored);
   }
 
   const char* p_;
@@ -365,24 +374,7 @@ bool BodyText::literal(const char* word, std::size_t length) noexcept {
 // As the check reads integers: anything the JSON reader would not keep as a 64-bit integer
 // breaks the rules.
 bool BodyText::integer(Integer& number) noexcept {
-  number.negative = *p_ == '-';
-  if (number.negative) ++p_;
-  if (p_ == end_ || !is_digit(*p_)) return false;
-  std::uint64_t magnitude = 0;
-  if (*p_ == '0') {
-    ++p_;
-  } else {
-    for (; p_ != end_ && is_digit(*p_); ++p_) {
-      const auto digit = static_cast<std::uint64_t>(*p_ - '0');
-      if (__builtin_mul_overflow(magnitude, 10, &magnitude) ||
-          __builtin_add_overflow(magnitude, digit, &magnitude)) {
-        return false;
-      }
-    }
-  }
-  if (p_ != end_ && (is_digit(*p_) || *p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
-  number.magnitude = magnitude;
-  return !number.negative || magnitude <= (std::uint64_t{1} << 63);
+  return scan_integer(p_, end_, number);
 }
 
 Integer BodyText::read_integer() noexcept {

@@ -56,25 +56,14 @@ std::vector<const FactRow*> latest_rows_by_text(const std::vector<FactRow>& rows
 
 // A row's parsed entry id with its position, ordered as the id's bytes, then by position.
 struct RowKey {
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
+  EntryId id;
   std::uint32_t position = 0;
 
   bool operator<(const RowKey& other) const noexcept {
-    if (high != other.high) return high < other.high;
-    if (low != other.low) return low < other.low;
+    if (id != other.id) return id < other.id;
     return position < other.position;
   }
-  bool same_entry(const RowKey& other) const noexcept {
-    return high == other.high && low == other.low;
-  }
 };
-
-std::uint64_t big_endian_at(const EntryId& id, std::size_t offset) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < 8; ++i) value = value << 8 | id.bytes[offset + i];
-  return value;
-}
 
 // Calls `visit(entry, row)` for the newest row of each entry, by entry id text, and stops at the
 // first error it returns; an id that does not parse is the error of its turn in that order.
@@ -86,9 +75,7 @@ std::uint64_t big_endian_at(const EntryId& id, std::size_t offset) {
 template <typename Visit>
 std::expected<void, AppError> each_latest(const std::vector<FactRow>& rows, Visit visit) {
   std::vector<RowKey> keys;
-  std::vector<EntryId> ids;
   keys.reserve(rows.size());
-  ids.reserve(rows.size());
   bool all_parse = rows.size() <= std::numeric_limits<std::uint32_t>::max();
   for (std::size_t i = 0; all_parse && i < rows.size(); ++i) {
     auto entry = vault::cartulor::parse_entry_id(rows[i].entry_id);
@@ -96,16 +83,13 @@ std::expected<void, AppError> each_latest(const std::vector<FactRow>& rows, Visi
       all_parse = false;
       break;
     }
-    keys.push_back({big_endian_at(*entry, 0), big_endian_at(*entry, 8),
-                    static_cast<std::uint32_t>(i)});
-    ids.push_back(*entry);
+    keys.push_back({*entry, static_cast<std::uint32_t>(i)});
   }
   if (all_parse) {
     std::sort(keys.begin(), keys.end());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (i + 1 < keys.size() && keys[i].same_entry(keys[i + 1])) continue;
-      const std::uint32_t position = keys[i].position;
-      if (auto done = visit(ids[position], rows[position]); !done) return done;
+      if (i + 1 < keys.size() && keys[i].id == keys[i + 1].id) continue;
+      if (auto done = visit(keys[i].id, rows[keys[i].position]); !done) return done;
     }
     return {};
   }
