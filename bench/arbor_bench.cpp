@@ -25,8 +25,8 @@
 #include <iomanip>
 #include <iostream>
 #include <optional>
-#include <stdexcept>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -34,13 +34,13 @@
 #include <variant>
 #include <vector>
 
-#include "druvo/exec/run_evaluation.hpp"
 #include "bench/bench_main.hpp"
+#include "druvo/exec/run_evaluation.hpp"
+#include "druvo/lexer/tokenize.hpp"
+#include "druvo/parser/parse_query.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/sqlite/sqlite.hpp"
 #include "platform/sqlite/transaction.hpp"
-#include "druvo/lexer/tokenize.hpp"
-#include "druvo/parser/parse_query.hpp"
 #include "src/arbor/build_arbor.hpp"
 #include "src/arbor/query_env.hpp"
 #include "src/driver/release_call_memory.hpp"
@@ -450,9 +450,8 @@ int main(int argc, char** argv) {
       std::cout << " (" << std::setprecision(2) << g_call_seconds / g_scan_seconds
                 << " x raw scan)";
     }
-    std::cout << ", peak RSS " << std::setprecision(1) << g_call_peak_mb
-              << " MB, anonymous memory " << g_call_before_mb << " MB before and "
-              << g_call_after_mb << " MB after\n";
+    std::cout << ", peak RSS " << std::setprecision(1) << g_call_peak_mb << " MB, anonymous memory "
+              << g_call_before_mb << " MB before and " << g_call_after_mb << " MB after\n";
   }
   print_line("load_model", g_load_seconds, false);
   print_line("build_arbor", g_build_seconds);

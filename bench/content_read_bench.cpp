@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -96,8 +96,7 @@ class Fixture {
       jots_.push_back(node);
       entries_.push_back(jot->entry);
     }
-    std::cerr << "synthetic vault: " << g_jots << " jots, " << jots_.size()
-              << " with content\n";
+    std::cerr << "synthetic vault: " << g_jots << " jots, " << jots_.size() << " with content\n";
   }
 
   fs::path root_;

@@ -90,8 +90,7 @@ class Fixture {
     auto opened = vault::cartulor::open_vault(root_);
     if (!opened) throw std::runtime_error("cannot open the vault: " + opened.error().message());
     vault_.emplace(std::move(*opened));
-    std::cerr << "vault opened (index.db brought up to date) in " << seconds_since(start)
-              << " s\n";
+    std::cerr << "vault opened (index.db brought up to date) in " << seconds_since(start) << " s\n";
   }
 
   fs::path root_;
@@ -253,7 +252,8 @@ int main(int argc, char** argv) {
   if (!kiv::bench::run_benchmarks(argc, argv)) return 1;
   if (g_floor_seconds > 0 && g_load_seconds > 0) {
     std::cout << std::fixed << std::setprecision(1) << "load_model: " << g_load_seconds * 1000
-              << " ms (release " << g_release_seconds * 1000 << " ms); facts rows read and parsed: " << g_floor_seconds * 1000
+              << " ms (release " << g_release_seconds * 1000
+              << " ms); facts rows read and parsed: " << g_floor_seconds * 1000
               << " ms; ratio: " << std::setprecision(2) << g_load_seconds / g_floor_seconds
               << " (aim: within 2)" << std::endl;
   }

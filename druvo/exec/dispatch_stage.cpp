@@ -168,8 +168,7 @@ ItemList map_items(ItemList items, const Stage& inner, const StageFrame& frame) 
     sub_items = dispatch_stage(std::move(sub_items), inner, frame.env, frame.context, frame.outer);
     Value::List results;
     results.reserve(sub_items.size());
-    for (PipelineItem& sub : sub_items)
-      results.push_back(sub.take_value().value_or(Value()));
+    for (PipelineItem& sub : sub_items) results.push_back(sub.take_value().value_or(Value()));
     if (was_list || results.size() != 1) {
       item.set_value(Value::list(std::move(results)));
     } else {

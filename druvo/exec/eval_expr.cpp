@@ -323,9 +323,8 @@ std::optional<std::vector<std::string>> match_captures(EvalEnv& env, const Cond:
 
 }  // namespace
 
-std::optional<Value> eval_if_one(EvalEnv& env, NodeId node, const Expr& expr,
-                                 EvalContext& context, const BindingList& bindings,
-                                 const Scope& scope) {
+std::optional<Value> eval_if_one(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
+                                 const BindingList& bindings, const Scope& scope) {
   return eval_one(env, node, expr, context, bindings, scope);
 }
 

@@ -20,9 +20,8 @@ std::vector<Value> eval_expr(EvalEnv& env, NodeId node, const Expr& expr, EvalCo
 
 // The one value of an expression of a kind that always gives exactly one, as eval_expr would
 // give it; none, with nothing evaluated, for the other kinds.
-std::optional<Value> eval_if_one(EvalEnv& env, NodeId node, const Expr& expr,
-                                 EvalContext& context, const BindingList& bindings,
-                                 const Scope& scope);
+std::optional<Value> eval_if_one(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
+                                 const BindingList& bindings, const Scope& scope);
 
 // The first value, or null when there is none.
 Value eval_single(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,

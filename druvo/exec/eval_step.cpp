@@ -42,8 +42,7 @@ bool is_reaching(Axis axis) {
          axis == Axis::PrecedingSiblings;
 }
 
-bool name_test(const Arbor& arbor, NodeId node, const NameMatcher& matcher,
-               EvalFailure* failure) {
+bool name_test(const Arbor& arbor, NodeId node, const NameMatcher& matcher, EvalFailure* failure) {
   if (matcher.kind() == NameMatcherKind::Any || matcher.kind() == NameMatcherKind::Dot) {
     return true;
   }
@@ -118,9 +117,9 @@ void collect_descendants(const Arbor& arbor, NodeId start, const Step::Hop& hop,
     std::uint64_t depth;
   };
   // "*" with no trait or leaf test takes every node without asking the arbor anything.
-  const bool takes_all = (hop.matcher.kind() == NameMatcherKind::Any ||
-                          hop.matcher.kind() == NameMatcherKind::Dot) &&
-                         hop.traits.empty() && !hop.leaf;
+  const bool takes_all =
+      (hop.matcher.kind() == NameMatcherKind::Any || hop.matcher.kind() == NameMatcherKind::Dot) &&
+      hop.traits.empty() && !hop.leaf;
   std::vector<Pending> stack;
   auto push_children = [&](NodeId node, std::uint64_t depth) {
     const std::span<const NodeId> children = arbor.children(node);
@@ -324,9 +323,8 @@ void name_first_links(std::vector<Candidate>& candidates) {
   IdentityIndex first(candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const NodeId node = candidates[i].node;
-    auto earlier = first.find_or_add(static_cast<std::size_t>(node), i, [&](std::size_t at) {
-      return candidates[at].node == node;
-    });
+    auto earlier = first.find_or_add(static_cast<std::size_t>(node), i,
+                                     [&](std::size_t at) { return candidates[at].node == node; });
     if (!earlier) continue;
     const Candidate& link = candidates[*earlier];
     candidates[i].arrival_label = link.label;
@@ -396,7 +394,8 @@ void apply_reach(const Step::Hop& hop, std::vector<Candidate>& candidates) {
     wanted = hop.reach == Reach::Question ? std::min(wanted, candidate.distance)
                                           : std::max(wanted, candidate.distance);
   }
-  std::erase_if(candidates, [&](const Candidate& candidate) { return candidate.distance != wanted; });
+  std::erase_if(candidates,
+                [&](const Candidate& candidate) { return candidate.distance != wanted; });
 }
 
 }  // namespace
@@ -424,9 +423,8 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
   apply_reach(hop, candidates);
   if (out.empty()) out.reserve(candidates.size());
   for (const Candidate& candidate : candidates) {
-    out.push_back(HopArrival{
-        candidate.node,
-        Edge{candidate.arrival_label, candidate.arrival_from, candidate.arrival_to}});
+    out.push_back(HopArrival{candidate.node, Edge{candidate.arrival_label, candidate.arrival_from,
+                                                  candidate.arrival_to}});
   }
 }
 
@@ -435,8 +433,7 @@ void eval_step(EvalEnv& env, const PipelineItem& way, const Step::Hop& hop, Eval
   if (hop.predicates.empty() && !is_edge_axis(hop.axis) &&
       (!is_reaching(hop.axis) || hop.reach == Reach::None)) {
     WaysFrom ways{way, out};
-    collect_candidates(env.arbor(), env.reverse_resolutions(), way.node, hop, ways,
-                       &env.failure());
+    collect_candidates(env.arbor(), env.reverse_resolutions(), way.node, hop, ways, &env.failure());
     return;
   }
   if (tests_as_offered(hop)) {
@@ -446,8 +443,7 @@ void eval_step(EvalEnv& env, const PipelineItem& way, const Step::Hop& hop, Eval
       conditions.push_back(&std::get<Predicate::Cond>(predicate.v).cond);
     }
     TestedWaysFrom ways{env, context, scope, conditions, way, out};
-    collect_candidates(env.arbor(), env.reverse_resolutions(), way.node, hop, ways,
-                       &env.failure());
+    collect_candidates(env.arbor(), env.reverse_resolutions(), way.node, hop, ways, &env.failure());
     return;
   }
   std::vector<Candidate> candidates;

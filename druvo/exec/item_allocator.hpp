@@ -40,7 +40,9 @@ class ItemAllocator {
 #else
   static constexpr std::size_t kLarge = std::size_t{4} << 20;
 #endif
-  static bool is_large(std::size_t count) { return count >= kLarge / sizeof(T); }
+  static bool is_large(std::size_t count) {
+    return count >= kLarge / sizeof(T);
+  }
 };
 
 }  // namespace druvo

@@ -122,7 +122,8 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
       ItemList ways = walk_path(env, branch.steps, from, run, walk_scope, marks, {});
       ++walks;
       // Only marking steps and groups give ways marks of their own.
-      if (marks_alike && std::any_of(branch.steps.begin(), branch.steps.end(), [](const Step& step) {
+      if (marks_alike &&
+          std::any_of(branch.steps.begin(), branch.steps.end(), [](const Step& step) {
             return step.kind() == StepKind::Mark || step.kind() == StepKind::Group;
           })) {
         for (const WalkState& way : ways) {

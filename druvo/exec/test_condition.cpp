@@ -18,8 +18,7 @@ bool test_leaf(EvalEnv& env, NodeId node, const Cond& condition, EvalContext& co
     std::optional<Value> left_one = eval_if_one(env, node, compare->lhs, context, bindings, scope);
     std::vector<Value> left_all;
     if (!left_one) left_all = eval_expr(env, node, compare->lhs, context, bindings, scope);
-    std::optional<Value> right_one =
-        eval_if_one(env, node, compare->rhs, context, bindings, scope);
+    std::optional<Value> right_one = eval_if_one(env, node, compare->rhs, context, bindings, scope);
     std::vector<Value> right_all;
     if (!right_one) right_all = eval_expr(env, node, compare->rhs, context, bindings, scope);
     const std::span<const Value> left =

@@ -2,8 +2,8 @@
 // The recall and mark lists that ways, group states and pipeline items carry. A path fans out
 // into many ways that all share the lists collected before the fan-out, so a list is an
 // shared vector: copying one copies a pointer, and appending copies the entries once when
-// another list still holds them (copy on write). Each list carries the hash of its identity, extended entry by entry, so the
-// de-duplications never recompute it.
+// another list still holds them (copy on write). Each list carries the hash of its identity,
+// extended entry by entry, so the de-duplications never recompute it.
 
 #include <cstddef>
 #include <functional>

@@ -78,9 +78,8 @@ void merge_ways(ItemList& ways) {
   for (std::size_t i = 0; i < ways.size(); ++i) {
     if (i + kAhead < ways.size()) seen.prefetch(way_hash(ways[i + kAhead]));
     WalkState& way = ways[i];
-    auto same = seen.find_or_add(way_hash(way), kept, [&](std::size_t earlier) {
-      return same_way(ways[earlier], way);
-    });
+    auto same = seen.find_or_add(way_hash(way), kept,
+                                 [&](std::size_t earlier) { return same_way(ways[earlier], way); });
     if (!same) {
       if (&ways[kept] != &way) ways[kept] = std::move(way);
       ++kept;
@@ -94,9 +93,8 @@ void merge_ways(ItemList& ways) {
   ways.erase(ways.begin() + static_cast<std::ptrdiff_t>(kept), ways.end());
 }
 
-std::optional<Edge> first_matching_link(std::span<const EdgeLink> links,
-                                        const NameMatcher& matcher, NodeId other, bool outgoing,
-                                        NodeId self) {
+std::optional<Edge> first_matching_link(std::span<const EdgeLink> links, const NameMatcher& matcher,
+                                        NodeId other, bool outgoing, NodeId self) {
   for (const EdgeLink& link : links) {
     if (link.node == other && matcher_accepts(matcher, link.label)) {
       return outgoing ? Edge{link.label, self, other} : Edge{link.label, other, self};
@@ -293,9 +291,9 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
   return states;
 }
 
-ItemList walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
-                                 EvalContext& context, const Scope& scope,
-                                 const MarkList& initial_marks, const RecallList& initial_recalls) {
+ItemList walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start, EvalContext& context,
+                   const Scope& scope, const MarkList& initial_marks,
+                   const RecallList& initial_recalls) {
   ItemList ways;
   ways.emplace_back(start, initial_recalls, initial_marks, EdgeList{});
   for (const Step& step : steps) {

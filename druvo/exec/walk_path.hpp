@@ -17,9 +17,9 @@ namespace druvo {
 // parts yet, so that a run's ways become its items without being copied.
 using WalkState = PipelineItem;
 
-ItemList walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
-                                 EvalContext& context, const Scope& scope,
-                                 const MarkList& initial_marks, const RecallList& initial_recalls);
+ItemList walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start, EvalContext& context,
+                   const Scope& scope, const MarkList& initial_marks,
+                   const RecallList& initial_recalls);
 
 // The ways through one group from `start`: zero repetitions first, then by repetition count.
 std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,

@@ -8,8 +8,7 @@ namespace druvo {
 
 ItemList xml_stage(ItemList items, const Arbor& arbor) {
   for (PipelineItem& item : items) {
-    std::string xml =
-        item.value() ? write_xml(*item.value(), "item") : node_xml(arbor, item.node);
+    std::string xml = item.value() ? write_xml(*item.value(), "item") : node_xml(arbor, item.node);
     item.set_value(Value::text(std::move(xml)));
   }
   return items;

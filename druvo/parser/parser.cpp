@@ -12,10 +12,7 @@ Parser::Parser(std::span<const Token> tokens, std::vector<Fragment> fragments, c
 Parser::Parser(std::span<const Token> tokens, std::vector<Fragment> fragments,
                std::vector<std::string> params, const Arbor* data,
                std::shared_ptr<NestingBudget> budget)
-    : fragments(std::move(fragments)),
-      params(std::move(params)),
-      tokens(tokens),
-      data(data),
+    : fragments(std::move(fragments)), params(std::move(params)), tokens(tokens), data(data),
       budget_(std::move(budget)) {}
 
 Parser Parser::nested(std::span<const Token> tokens, std::vector<Fragment> fragments,

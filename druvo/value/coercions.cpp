@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "druvo/quantity/parse_quantity.hpp"
+#include "druvo/stdlib/decimal_literal.hpp"
 #include "druvo/stdlib/trim_white_space.hpp"
 #include "druvo/temporal/parse_instant.hpp"
-#include "druvo/stdlib/decimal_literal.hpp"
 
 namespace druvo {
 namespace {

@@ -118,8 +118,12 @@ struct RecordEntry {
 inline Value::Value() = default;
 inline Value::Value(Value&& other) noexcept = default;
 inline Value::Value(Payload payload) : payload_(std::move(payload)) {}
-inline Value Value::null() { return Value(); }
-inline Value Value::boolean(bool value) { return Value(Payload(std::in_place_index<1>, value)); }
+inline Value Value::null() {
+  return Value();
+}
+inline Value Value::boolean(bool value) {
+  return Value(Payload(std::in_place_index<1>, value));
+}
 inline Value Value::integer(std::int64_t value) {
   return Value(Payload(std::in_place_index<2>, value));
 }

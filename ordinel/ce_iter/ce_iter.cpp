@@ -53,10 +53,7 @@ CeIter::CeIter(const CollatorTables& tables, std::string_view text)
 
 CeIter::CeIter(const BaseTable& base, const FoldTable* fold, const CollatorTables& tables,
                std::string_view text)
-    : base_(base),
-      fold_(fold),
-      applied_(tables.applied()),
-      weighted_(tables.weighted()),
+    : base_(base), fold_(fold), applied_(tables.applied()), weighted_(tables.weighted()),
       rest_(text) {
   if (weighted_ != nullptr && fold_ == nullptr) {
     throw std::invalid_argument("weighted collator tables need the fold table");

@@ -91,11 +91,8 @@ Stacks& thread_stacks() {
 class Reader {
  public:
   explicit Reader(std::string_view text)
-      : begin_(text.data()),
-        p_(text.data()),
-        end_(text.data() + text.size()),
-        stacks_(thread_stacks().in_use ? own_stacks_ : thread_stacks()),
-        items_(stacks_.items),
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()),
+        stacks_(thread_stacks().in_use ? own_stacks_ : thread_stacks()), items_(stacks_.items),
         members_(stacks_.members) {
     stacks_.in_use = true;
     items_.reserve(64);

@@ -47,8 +47,8 @@ class Object {
   Object(std::initializer_list<Member> members);
   explicit Object(std::vector<Member> members);
   Object(const Object& other);
-  // These, the destructor and the accessors below are defined after Member: clang instantiates the vector's
-  // constexpr members where they are first used, and there Member must be complete.
+  // These, the destructor and the accessors below are defined after Member: clang instantiates the
+  // vector's constexpr members where they are first used, and there Member must be complete.
   Object(Object&& other) noexcept;
   ~Object();
   Object& operator=(const Object& other);
@@ -252,10 +252,18 @@ inline Object& Object::operator=(Object&& other) noexcept {
   index_ = std::move(taken.index_);
   return *this;
 }
-inline std::size_t Object::size() const noexcept { return members_.size(); }
-inline bool Object::empty() const noexcept { return members_.empty(); }
-inline Object::const_iterator Object::begin() const noexcept { return members_.begin(); }
-inline Object::const_iterator Object::end() const noexcept { return members_.end(); }
+inline std::size_t Object::size() const noexcept {
+  return members_.size();
+}
+inline bool Object::empty() const noexcept {
+  return members_.empty();
+}
+inline Object::const_iterator Object::begin() const noexcept {
+  return members_.begin();
+}
+inline Object::const_iterator Object::end() const noexcept {
+  return members_.end();
+}
 
 // Structural equality: same kinds and contents, object members compared in stored order.
 // Integers compare by value across the two integer kinds (so "-0" equals 0); an integer never

@@ -70,8 +70,7 @@ const EffectiveIndex& keep_index(VaultArbor& tree, const EntryId& entry) {
   if (const auto found = tree.index_by_entry.find(entry); found != tree.index_by_entry.end()) {
     return found->second;
   }
-  return tree.index_by_entry.try_emplace(entry, effective_index(*tree.model, entry))
-      .first->second;
+  return tree.index_by_entry.try_emplace(entry, effective_index(*tree.model, entry)).first->second;
 }
 
 // The model's attachments by jot, keyed by the jot's id rather than its text: the jots whose
@@ -125,11 +124,10 @@ void add_spaces(VaultArbor& tree) {
     const auto& [space_name, path] = location;
     auto space = space_nodes.find(space_name);
     if (space == space_nodes.end()) {
-      space =
-          space_nodes
-              .emplace(space_name,
-                       push_node(tree, {ArborNode::Space{space_name}}, spaces, space_name))
-              .first;
+      space = space_nodes
+                  .emplace(space_name,
+                           push_node(tree, {ArborNode::Space{space_name}}, spaces, space_name))
+                  .first;
     }
     NodeId current = space->second;
     std::size_t start = 0;
@@ -191,7 +189,8 @@ TextUnion union_of(const VaultArbor& tree, ListOf list_of) {
     texts.offsets.push_back(texts.ids.size());
     for (const std::string_view text : list_of(index)) {
       const std::uint64_t hash = hash_text(text);
-      std::size_t id = seen.find(hash, [&](std::size_t held) { return texts.distinct[held] == text; });
+      std::size_t id =
+          seen.find(hash, [&](std::size_t held) { return texts.distinct[held] == text; });
       if (id == HashSlots::npos) {
         id = texts.distinct.size();
         texts.distinct.push_back(text);
@@ -383,12 +382,10 @@ class EdgeRecorder {
     for (std::size_t position = 0; position < tree.edge_attrs.size(); ++position) {
       const auto record = tree.edge_attrs[position];
       const std::uint64_t hash = hash_edge(record.label, record.from, record.to);
-      const bool held =
-          tree.edge_attr_slots.find(hash, [&](std::size_t at) {
-            const auto& other = tree.edge_attrs[at];
-            return other.label == record.label && other.from == record.from &&
-                   other.to == record.to;
-          }) != HashSlots::npos;
+      const bool held = tree.edge_attr_slots.find(hash, [&](std::size_t at) {
+        const auto& other = tree.edge_attrs[at];
+        return other.label == record.label && other.from == record.from && other.to == record.to;
+      }) != HashSlots::npos;
       if (held) continue;
       tree.edge_attrs[kept] = record;
       tree.edge_attr_slots.insert(hash, kept, hash_at);
@@ -400,9 +397,8 @@ class EdgeRecorder {
 
  private:
   void enter_label(std::uint32_t id) {
-    tree_.label_ids.insert(hash_text(tree_.labels[id]), id, [this](std::size_t held) {
-      return hash_text(tree_.labels[held]);
-    });
+    tree_.label_ids.insert(hash_text(tree_.labels[id]), id,
+                           [this](std::size_t held) { return hash_text(tree_.labels[held]); });
   }
 
   VaultArbor& tree_;
@@ -551,7 +547,8 @@ void add_edges(VaultArbor& tree, std::span<const std::uint32_t> positions, const
       ++members.offsets[tag_nodes[tag] + 1];
     }
   }
-  for (std::size_t node = 0; node < count; ++node) members.offsets[node + 1] += members.offsets[node];
+  for (std::size_t node = 0; node < count; ++node)
+    members.offsets[node + 1] += members.offsets[node];
   members.items.resize(memberships.size());
   {
     std::vector<std::size_t> next(members.offsets.begin(), members.offsets.end() - 1);
@@ -672,11 +669,11 @@ VaultArbor build_arbor(const Model& model) {
   push_node(tree, {ArborNode::Root{}}, VaultArbor::kNoNode);
   add_profiles(tree);
   add_spaces(tree);
-  const TextUnion categories =
-      union_of(tree, [](const EffectiveIndex& index) -> const auto& { return index.categories; });
+  const TextUnion categories = union_of(
+      tree, [](const EffectiveIndex& index) -> const auto& { return index.categories; });
   const std::vector<NodeId> category_nodes = add_categories(tree, categories);
-  const TextUnion tags =
-      union_of(tree, [](const EffectiveIndex& index) -> const auto& { return index.tags; });
+  const TextUnion tags = union_of(
+      tree, [](const EffectiveIndex& index) -> const auto& { return index.tags; });
   const std::vector<NodeId> tag_nodes = add_tags(tree, tags);
   link_children(tree);
   const std::vector<std::uint32_t> positions = index_positions(tree);

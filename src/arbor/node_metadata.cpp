@@ -11,8 +11,7 @@ namespace {
 
 using druvo::Value;
 
-std::optional<Value> instant_at(const EntryTable<std::int64_t>& times,
-                                const EntryId& entry) {
+std::optional<Value> instant_at(const EntryTable<std::int64_t>& times, const EntryId& entry) {
   const auto found = times.find(entry);
   if (found == times.end()) return std::nullopt;
   return Value::instant(instant_from_ns(found->second));

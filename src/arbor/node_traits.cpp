@@ -16,7 +16,7 @@ using TraitRange = VaultArbor::TraitRange;
 
 // The constant lists, laid out once at the start of the words: a list is a range of them.
 constexpr std::array<std::string_view, 13> kConstantWords = {
-    "profile", "frozen", "attachment", "extracted", "todo", "open", "todo",
+    "profile", "frozen", "attachment", "extracted", "todo", "open",    "todo",
     "done",    "space",  "dir",        "cat",       "tag",  "bookmark"};
 constexpr TraitRange kNone{0, 0};
 constexpr TraitRange kProfile{0, 1};
@@ -36,7 +36,9 @@ bool has_open_todo(const EffectiveIndex& index) {
                      [](const TodoBody& todo) { return !todo.done; });
 }
 
-constexpr bool same(TraitRange a, TraitRange b) { return a.begin == b.begin && a.count == b.count; }
+constexpr bool same(TraitRange a, TraitRange b) {
+  return a.begin == b.begin && a.count == b.count;
+}
 
 // A jot hangs under the profile its ident names, so it is frozen when that profile's traits say
 // so, which were settled before it.
@@ -90,8 +92,8 @@ TraitRange traits_of(VaultArbor& tree, NodeId node, const EffectiveIndex* index)
       return kTag;
     case ArborNodeKind::Todo: {
       const std::uint64_t ordinal = arbor_node.as<ArborNode::Todo>()->ordinal;
-      const bool done = index != nullptr && ordinal < index->todos.size() &&
-                        index->todos[ordinal].done;
+      const bool done =
+          index != nullptr && ordinal < index->todos.size() && index->todos[ordinal].done;
       return done ? kDoneTodo : kOpenTodo;
     }
     case ArborNodeKind::Bookmark:

@@ -22,9 +22,7 @@ class QueryEnv final : public druvo::Arbor {
   std::span<const NodeId> children(NodeId node) const override { return arbor_.children_of(node); }
   std::optional<std::string_view> name(NodeId node) const override { return arbor_.name(node); }
   std::optional<NodeId> parent(NodeId node) const override { return arbor_.parent(node); }
-  std::span<const std::string> traits(NodeId node) const override {
-    return arbor_.traits(node);
-  }
+  std::span<const std::string> traits(NodeId node) const override { return arbor_.traits(node); }
   std::optional<druvo::Value> property(NodeId node, std::string_view name) const override {
     return arbor_.property(node, name);
   }
@@ -38,9 +36,7 @@ class QueryEnv final : public druvo::Arbor {
   std::span<const EdgeLink> edges_out(NodeId node) const override {
     return arbor_.edges_out_of(node);
   }
-  std::span<const EdgeLink> edges_in(NodeId node) const override {
-    return arbor_.edges_into(node);
-  }
+  std::span<const EdgeLink> edges_in(NodeId node) const override { return arbor_.edges_into(node); }
   // The vault arbor has no named relations.
   std::optional<NodeId> resolve(NodeId, std::string_view,
                                 std::optional<std::string_view>) const override {

@@ -63,8 +63,8 @@ std::vector<NodeId> VaultArbor::children_named(NodeId node, std::string_view wan
 }
 
 std::optional<std::uint32_t> VaultArbor::label_id(std::string_view label) const {
-  const std::size_t found = label_ids.find(
-      hash_text(label), [&](std::size_t id) { return labels[id] == label; });
+  const std::size_t found =
+      label_ids.find(hash_text(label), [&](std::size_t id) { return labels[id] == label; });
   if (found == HashSlots::npos) return std::nullopt;
   return static_cast<std::uint32_t>(found);
 }

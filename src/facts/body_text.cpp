@@ -23,8 +23,8 @@ bool read_unicode_escape(const char*& p, const char* end, std::uint32_t& code_po
   if (code_point >= 0xDC00 && code_point <= 0xDFFF) return false;
   if (code_point >= 0xD800 && code_point <= 0xDBFF) {
     std::uint32_t low;
-    if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !read_hex4(p + 2, end, low) ||
-        low < 0xDC00 || low > 0xDFFF) {
+    if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !read_hex4(p + 2, end, low) || low < 0xDC00 ||
+        low > 0xDFFF) {
       return false;
     }
     p += 6;

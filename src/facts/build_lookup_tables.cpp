@@ -41,7 +41,8 @@ ModelLookupTables build_lookup_tables(const Model& model) {
     std::vector<Keyed> keyed;
     keyed.reserve(model.idents.size());
     for (const auto& [entry, ident] : model.idents) {
-      if (model.entries_with_path.contains(entry)) keyed.push_back({&ident.profile, ident.id, entry});
+      if (model.entries_with_path.contains(entry))
+        keyed.push_back({&ident.profile, ident.id, entry});
     }
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
       if (a.id != b.id) return a.id < b.id;

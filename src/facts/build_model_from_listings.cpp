@@ -34,8 +34,7 @@ void add_paths(Model& model, std::vector<vault::cartulor::PathEntry>& paths) {
 
 // Records of one kind into an entry-keyed map; a later pair for the same entry replaces.
 template <typename Record>
-void fill_by_entry(EntryTable<Record>& map,
-                   std::vector<DecodedFact<Record>>& decoded) {
+void fill_by_entry(EntryTable<Record>& map, std::vector<DecodedFact<Record>>& decoded) {
   map.reserve(decoded.size());
   for (auto& [entry, record] : decoded) map.insert_or_assign(entry, std::move(record));
 }
@@ -93,7 +92,8 @@ DecodedListings decode_listings(ModelListings listings) {
   const auto marker =
       std::min_element(listings.vault_markers.begin(), listings.vault_markers.end(),
                        [](const Fact& a, const Fact& b) { return a.entry < b.entry; });
-  for (const Fact& fact : listings.vault_markers) decoded.vault_marker_entries.push_back(fact.entry);
+  for (const Fact& fact : listings.vault_markers)
+    decoded.vault_marker_entries.push_back(fact.entry);
   if (marker != listings.vault_markers.end()) {
     if (const auto* protocol = string_member(*marker, "protocol")) {
       decoded.first_marker_protocol = *protocol;
@@ -132,10 +132,12 @@ Model build_model_from_decoded(DecodedListings listings) {
   }
   fill_named(model, model.spaces, listings.spaces,
              [](const SpaceBody& space) { return space.name; });
-  fill_named(model, model.templates, listings.templates,
-             [](const TemplateBody& t) { return TextPair{t.profile, t.name}; });
-  fill_named(model, model.saved_queries, listings.saved_queries,
-             [](const SavedQueryBody& q) { return TextPair{q.profile, q.name}; });
+  fill_named(model, model.templates, listings.templates, [](const TemplateBody& t) {
+    return TextPair{t.profile, t.name};
+  });
+  fill_named(model, model.saved_queries, listings.saved_queries, [](const SavedQueryBody& q) {
+    return TextPair{q.profile, q.name};
+  });
   model.extractions = std::move(listings.extractions);
   model.blob_ref_ns.reserve(listings.blob_refs.size());
   for (const auto& [entry, state_ns] : listings.blob_refs) {

@@ -209,20 +209,23 @@ Outcome read_member(Text& text, std::string_view key, Record& record,
   Outcome outcome = Outcome::Decoded;
   matched = [&]<std::size_t... I>(std::index_sequence<I...>) {
     return ((key == std::get<I>(fields).key &&
-             (outcome = [&] {
-                if (seen[I]) return Outcome::Generic;
-                seen[I] = true;
-                if (skip) {
-                  text.skip_value();
-                  return Outcome::Decoded;
-                }
-                using FieldType =
-                    typename std::remove_cvref_t<decltype(std::get<I>(fields))>::field_type;
-                return read_field<FieldType>(text, record.*(std::get<I>(fields).member));
-              }(),
-              true)) ||
+             (
+                 outcome =
+                     [&] {
+                       if (seen[I]) return Outcome::Generic;
+                       seen[I] = true;
+                       if (skip) {
+                         text.skip_value();
+                         return Outcome::Decoded;
+                       }
+                       using FieldType =
+                           typename std::remove_cvref_t<decltype(std::get<I>(fields))>::field_type;
+                       return read_field<FieldType>(text, record.*(std::get<I>(fields).member));
+                     }(),
+                 true)) ||
             ...);
-  }(std::make_index_sequence<field_count<Record>>{});
+  }
+  (std::make_index_sequence<field_count<Record>>{});
   return outcome;
 }
 
@@ -241,7 +244,8 @@ bool complete(Record& record, const std::array<bool, field_count<Record>>& seen)
       }
       return true;
     }() && ...);
-  }(std::make_index_sequence<field_count<Record>>{});
+  }
+  (std::make_index_sequence<field_count<Record>>{});
 }
 
 template <typename Record>
@@ -301,13 +305,14 @@ Outcome decode_array(Text& text, Record& record) {
   Outcome outcome = Outcome::Decoded;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     (void)(([&] {
-       if (!text.next_item()) return false;
-       ++read;
-       using FieldType = typename std::remove_cvref_t<decltype(std::get<I>(fields))>::field_type;
-       outcome = detail::read_field<FieldType>(text, record.*(std::get<I>(fields).member));
-       return outcome == Outcome::Decoded;
-     }() && ...));
-  }(std::make_index_sequence<count>{});
+      if (!text.next_item()) return false;
+      ++read;
+      using FieldType = typename std::remove_cvref_t<decltype(std::get<I>(fields))>::field_type;
+      outcome = detail::read_field<FieldType>(text, record.*(std::get<I>(fields).member));
+      return outcome == Outcome::Decoded;
+    }() && ...));
+  }
+  (std::make_index_sequence<count>{});
   if (outcome == Outcome::Generic) return outcome;
   if (outcome == Outcome::Refused || read < count) {
     // The array's end was reached when fewer elements than fields were read without a refusal.
@@ -328,7 +333,8 @@ Outcome decode_array(Text& text, Record& record) {
           return false;
         }
       }() && ...);
-    }(std::make_index_sequence<count>{});
+    }
+    (std::make_index_sequence<count>{});
     return filled ? Outcome::Decoded : Outcome::Refused;
   }
   // Every field read: the array must end here.

@@ -48,9 +48,8 @@ std::vector<const EdgeBody*> merge_few(std::span<const EdgeBody> parsed) {
   std::vector<const EdgeBody*> merged;
   merged.reserve(parsed.size());
   for (const EdgeBody& reference : parsed) {
-    const bool seen = std::any_of(merged.begin(), merged.end(), [&](const EdgeBody* held) {
-      return same_key(*held, reference);
-    });
+    const bool seen = std::any_of(merged.begin(), merged.end(),
+                                  [&](const EdgeBody* held) { return same_key(*held, reference); });
     if (seen) continue;
     std::size_t at = merged.size();
     merged.push_back(&reference);
@@ -131,9 +130,8 @@ bool operator==(const EffectiveIndex& left, const EffectiveIndex& right) {
          same(left.file_references, right.file_references) &&
          same(left.cross_file_references, right.cross_file_references) &&
          same(left.resources, right.resources) &&
-         same(left.inter_jot_resources, right.inter_jot_resources) &&
-         same(left.urls, right.urls) && same(left.bookmarks, right.bookmarks) &&
-         same(left.todos, right.todos);
+         same(left.inter_jot_resources, right.inter_jot_resources) && same(left.urls, right.urls) &&
+         same(left.bookmarks, right.bookmarks) && same(left.todos, right.todos);
 }
 
 std::span<const EdgeBody* const> references_to(const EffectiveIndex& index,

@@ -185,7 +185,6 @@ class EntrySet {
   }
 
  public:
-
   std::size_t size() const noexcept { return items_.size(); }
   bool empty() const noexcept { return items_.empty(); }
   const_iterator begin() const noexcept { return items_.begin(); }

@@ -42,9 +42,8 @@ std::unexpected<AppError> vault_failure(vault::cartulor::VaultError error) {
 std::vector<const FactRow*> latest_rows_by_text(const std::vector<FactRow>& rows) {
   std::vector<const FactRow*> order(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) order[i] = &rows[i];
-  std::stable_sort(order.begin(), order.end(), [](const FactRow* a, const FactRow* b) {
-    return a->entry_id < b->entry_id;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const FactRow* a, const FactRow* b) { return a->entry_id < b->entry_id; });
   std::vector<const FactRow*> latest;
   latest.reserve(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {

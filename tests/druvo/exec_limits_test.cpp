@@ -67,8 +67,10 @@ TEST(TextPieces, CostThePiecesNotTheText) {
     const char* query;
     std::size_t pieces;
   } cases[] = {
-      {"/t::words | words", kPieces},          {"/t::chars | split(\"\")", kPieces},
-      {"/t::lines | lines", kPieces},          {"/t::fields | split", kPieces},
+      {"/t::words | words", kPieces},
+      {"/t::chars | split(\"\")", kPieces},
+      {"/t::lines | lines", kPieces},
+      {"/t::fields | split", kPieces},
       {"/t::fields | split | upper", kPieces},
       // The pieces keep the filter's capture, the whole text, without a copy each.
       {"/t | [::words =~ '^(.*)$'] | ::words | words", kPieces},

@@ -245,7 +245,8 @@ TEST(NodeToValue, PositionalNamesMakeListsAndAnythingElseRecords) {
     TestArbor arbor = TestArbor::from_tree(c.tree);
     for (NodeId node = 1; node < arbor.size(); ++node) {
       const std::optional<std::string_view> name = arbor.name(node);
-      if (name && arbor.children(node).empty()) arbor.content(node, Value::text(std::string(*name)));
+      if (name && arbor.children(node).empty())
+        arbor.content(node, Value::text(std::string(*name)));
     }
     EXPECT_EQ(show(node_to_value(arbor, 0)), show(c.expected));
   }

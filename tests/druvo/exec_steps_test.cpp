@@ -111,11 +111,25 @@ TEST_F(StepsTest, AnEdgeHopListsATargetOncePerAcceptedEdge) {
 TEST_F(StepsTest, EveryHopReportsTheArrivalEdgeOfItsSurvivors) {
   arbor.edge(arbor.id("b"), "y", arbor.id("a")).edge(arbor.id("a"), "z", arbor.id("f"));
   const std::vector<std::pair<const char*, const char*>> hops = {
-      {"a", "/*"},          {"", "//*"},          {"b/c/d", "\\\\*"}, {"b/c/d", "\\\\!*"},
-      {"b/c", "\\*"},        {"a/y1", ">*"},       {"a/y1", "<*"},     {"a/y1", ">>*"},
-      {"a/y3", "<<*"},   {"a", "->*"},     {"a", "->y"},       {"b", "<-*"},
-      {"a", "--*"},      {"b", "--*"},     {"f", "--*"},       {"a", "->*[2]"},
-      {"b/c/d", "::rel-->"}, {"f", "::rel<--"}, {"a", "->*[:::name = b]"},
+      {"a", "/*"},
+      {"", "//*"},
+      {"b/c/d", "\\\\*"},
+      {"b/c/d", "\\\\!*"},
+      {"b/c", "\\*"},
+      {"a/y1", ">*"},
+      {"a/y1", "<*"},
+      {"a/y1", ">>*"},
+      {"a/y3", "<<*"},
+      {"a", "->*"},
+      {"a", "->y"},
+      {"b", "<-*"},
+      {"a", "--*"},
+      {"b", "--*"},
+      {"f", "--*"},
+      {"a", "->*[2]"},
+      {"b/c/d", "::rel-->"},
+      {"f", "::rel<--"},
+      {"a", "->*[:::name = b]"},
   };
   for (const auto& [from, text] : hops) {
     SCOPED_TRACE(std::string(from) + " " + text);

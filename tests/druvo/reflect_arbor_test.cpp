@@ -665,8 +665,7 @@ class CountingArbor : public Arbor {
 class DataMountTest : public ::testing::Test {
  protected:
   DataMountTest()
-      : dataset(TestArbor::from_tree("a(b c) d")),
-        counting(dataset),
+      : dataset(TestArbor::from_tree("a(b c) d")), counting(dataset),
         mount(make_arbor(), counting) {
     dataset.traits(dataset.id("a"), {"t"})
         .property(dataset.id("a"), "size", Value::integer(3))

@@ -57,7 +57,8 @@ TEST(TestArbor, MalformedDescriptionsAndUnknownPathsThrow) {
 TEST(TestArbor, EdgesAreListedInCallOrderAtBothEnds) {
   TestArbor arbor = TestArbor::from_tree("a b c");
   arbor.edge(1, "to", 2).edge(3, "from", 2).edge(1, "again", 3).edge(1, "to", 2);
-  EXPECT_EQ(listed(arbor.edges_out(1)), (std::vector<EdgeLink>{{"to", 2}, {"again", 3}, {"to", 2}}));
+  EXPECT_EQ(listed(arbor.edges_out(1)),
+            (std::vector<EdgeLink>{{"to", 2}, {"again", 3}, {"to", 2}}));
   EXPECT_EQ(listed(arbor.edges_in(2)), (std::vector<EdgeLink>{{"to", 1}, {"from", 3}, {"to", 1}}));
   EXPECT_TRUE(arbor.edges_out(2).empty());
 

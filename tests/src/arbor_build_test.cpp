@@ -64,8 +64,9 @@ TEST_F(SampleArbor, ParentsAndChildrenFormTheTree) {
   EXPECT_EQ(env.parent(kDirEmpty), kDirA);
   EXPECT_EQ(env.parent(kCategoryColonA), kCategoryEmpty);
   EXPECT_EQ(env.parent(kNodeCount), std::nullopt);
-  EXPECT_EQ(listed(env.children(kRoot)), (std::vector<NodeId>{kProfileCats, kProfileSpace, kProfileWork,
-                                                      kSpaces, kCategories, kTags}));
+  EXPECT_EQ(listed(env.children(kRoot)),
+            (std::vector<NodeId>{kProfileCats, kProfileSpace, kProfileWork, kSpaces, kCategories,
+                                 kTags}));
   EXPECT_EQ(listed(env.children(kSpaceLab)), (std::vector<NodeId>{kDirA, kDirNotes, kReadmeNode}));
   EXPECT_EQ(listed(env.children(kCategoryX)), std::vector<NodeId>{kCategoryXY});
   EXPECT_TRUE(env.children(kProfileCats).empty());
@@ -112,7 +113,8 @@ TEST_F(SampleArbor, TagEdgesFollowNodeOrderAndReachBothNodesOfAnEntry) {
 TEST_F(SampleArbor, IncomingEdgesAreRecordedInSourceOrder) {
   EXPECT_EQ(listed(loaded_->env().edges_in(kJotMinus3Node)),
             (Links{{"supports", kJot12Node}, {"supports", kJot12Node}, {"tagged", kTagB}}));
-  EXPECT_EQ(listed(loaded_->env().edges_in(kCategoryX)), (Links{{"cat", kJot5Node}, {"cat", kFileX}}));
+  EXPECT_EQ(listed(loaded_->env().edges_in(kCategoryX)),
+            (Links{{"cat", kJot5Node}, {"cat", kFileX}}));
   EXPECT_EQ(listed(loaded_->env().edges_in(kJot12Node)),
             (Links{{"tagged", kTagB}, {"tagged", kTagUrgent}}));
   EXPECT_TRUE(loaded_->env().edges_in(kCategoryEmpty).empty());
@@ -156,8 +158,12 @@ TEST(ArborBuild, RepeatedEdgesKeepTheirOrderAndTheFirstAttributesOfTheirKey) {
             (std::vector<std::string>{"^", "p", "--p--1", "--p--2", "space", "s", "///s/f"}));
   constexpr NodeId kOne = 2, kTwo = 3, kFile = 6;
   EXPECT_EQ(listed(env.edges_out(kOne)), (Links{{"file", kFile}, {"file", kFile}, {"ref", kFile}}));
-  EXPECT_EQ(listed(env.edges_in(kFile)), (Links{{"file", kOne}, {"file", kOne}, {"ref", kOne},
-                                                {"file", kTwo}, {"file", kTwo}, {"ref", kTwo}}));
+  EXPECT_EQ(listed(env.edges_in(kFile)), (Links{{"file", kOne},
+                                                {"file", kOne},
+                                                {"ref", kOne},
+                                                {"file", kTwo},
+                                                {"file", kTwo},
+                                                {"ref", kTwo}}));
   // One text per label: the links view the same characters.
   EXPECT_EQ(env.edges_out(kOne)[0].label.data(), env.edges_out(kTwo)[1].label.data());
   EXPECT_EQ(env.edges_out(kOne)[2].label.data(), env.edges_in(kFile)[5].label.data());

@@ -126,7 +126,7 @@ TEST(SummariseText, SkipsFrontMatterAndMarkupWords) {
       {"  " + hundred, std::string(72, 'q') + "\u2026"},
       {"---\r\nk: v\r\n --- \r\n\r\n::c\r\nlast\r\n", "last"},
       {"---\nk: v\n---", ""},  // front matter to the end: nothing after it
-      {"---", "---"},  // a lone line is no front matter, and only markup
+      {"---", "---"},          // a lone line is no front matter, and only markup
       {"\u3000\n\t::c \u00a0\nwords\u2003", "words"},
   };
   for (const auto& c : cases) {

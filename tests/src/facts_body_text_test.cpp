@@ -174,8 +174,8 @@ TEST(BodyText, ListsObjectsAndNestedRecordsAsTheGenericDecoderReadsThem) {
       R"({"name":"p","parse":null})",
       R"({"name":"p","default_space":"s","default_ext":"txt"})",
   });
-  expect_decided<SavedQueryBody>({R"({"profile":"p","name":"n","args":[]})",
-                                  R"({"profile":"p","name":"n"})"});
+  expect_decided<SavedQueryBody>(
+      {R"({"profile":"p","name":"n","args":[]})", R"({"profile":"p","name":"n"})"});
   const std::string index_tail =
       R"("tags":["t"],"categories":["a::b"],"unresolved_references":[],"urls":[],)"
       R"("bookmarks":["b"],"todos":[],"diagnostics_count":0,"jots_version":"1",)"
@@ -207,8 +207,9 @@ TEST(BodyText, ListsObjectsAndNestedRecordsAsTheGenericDecoderReadsThem) {
           R"("references":[{"entry":"e","as":"x","tags":[1]}],"file_references":[],)"
           R"("resources":[]})",
       "{" + index_tail + R"("references":[],"file_references":[1],"resources":[]})",
-      "{" + index_tail + R"("references":[],"file_references":[{"bookmark":"x"}],)"
-                         R"("resources":[]})",
+      "{" + index_tail +
+          R"("references":[],"file_references":[{"bookmark":"x"}],)"
+          R"("resources":[]})",
       "{" + index_tail + R"("references":[],"file_references":[],"resources":null})",
   });
   expect_decided<ObsidianIndex>({
@@ -232,8 +233,8 @@ TEST(BodyText, AKeyOfTheRecordWrittenTwiceIsLeftToTheGenericDecoder) {
        }) {
     SCOPED_TRACE(text);
     const bool ident = text.find("profile") != std::string::npos;
-    const Outcome outcome = ident ? expect_same_as_generic<Ident>(text)
-                                  : expect_same_as_generic<SpaceBody>(text);
+    const Outcome outcome =
+        ident ? expect_same_as_generic<Ident>(text) : expect_same_as_generic<SpaceBody>(text);
     EXPECT_EQ(outcome, Outcome::Generic);
   }
   // Within a nested record too, and for a key of the embedded annotation.

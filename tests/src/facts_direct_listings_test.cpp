@@ -109,12 +109,11 @@ RowReads sample() {
       row(1, R"({"profile":"p","id":1,"ext":"md","score":0.5})"),  // a float: the generic way
       row(3, R"({"profile":"p","id":"x","ext":"md","id":3})"),     // a key twice: the generic way
       row(4, R"({"\u0070rofile":"q","id":4,"ext":"md"})"),
-      row(5, R"({"profile":"p","id":5})"),  // refused
+      row(5, R"({"profile":"p","id":5})"),             // refused
       row(2, R"({"profile":"p","id":2,"ext":"md"})"),  // the newer fact of entry 2
   };
   reads.rows["kiv/profile"] = {row(1, R"({"name":"p","parse":{"k":[1,{"a":null}],"k":2}})")};
-  reads.rows["core/mime"] = {row(1, R"({"mime_type":"text/plain"})"),
-                             row(2, R"({"mime_type":7})"),
+  reads.rows["core/mime"] = {row(1, R"({"mime_type":"text/plain"})"), row(2, R"({"mime_type":7})"),
                              row(3, R"({"mime_type":7,"mime_type":"a/b"})"),
                              row(4, R"({"mime_type":"a/b","mime_type":null})")};
   reads.rows["kiv/extraction"] = {row(3, R"({"of":"x","tool":"t","tool_version":"1"})", 9),

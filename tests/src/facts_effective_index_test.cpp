@@ -48,8 +48,10 @@ TEST(MergeIndexWithOverlay, ParsedReferencesKeepTheFirstPerTargetAndCategory) {
   };
   const auto index = merge_index_with_overlay(&parsed, nullptr);
   // By target bytes ("E" before "e"), then in the order written.
-  EXPECT_EQ(as_texts(index.references), (std::vector<std::string>{"upper", "first", "see", "blank"}));
-  EXPECT_EQ(as_texts(references_to(index, "e")), (std::vector<std::string>{"first", "see", "blank"}));
+  EXPECT_EQ(as_texts(index.references),
+            (std::vector<std::string>{"upper", "first", "see", "blank"}));
+  EXPECT_EQ(as_texts(references_to(index, "e")),
+            (std::vector<std::string>{"first", "see", "blank"}));
   EXPECT_EQ(as_texts(references_to(index, "E")), std::vector<std::string>{"upper"});
   EXPECT_TRUE(references_to(index, "f").empty());
   // The index views the parsed records rather than copying them.

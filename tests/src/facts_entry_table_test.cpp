@@ -72,9 +72,9 @@ TEST(EntryTable, AReservedTableTakesItsEntriesAndAnEmptyOneFindsNothing) {
   }
   table.reserve(10);  // never shrinks
   for (int n = 0; n < 1000; ++n) {
-    const auto found = table.find(id_with(static_cast<std::size_t>(n % 16),
-                                          static_cast<std::uint8_t>(n),
-                                          static_cast<std::uint8_t>(n / 16)));
+    const auto found =
+        table.find(id_with(static_cast<std::size_t>(n % 16), static_cast<std::uint8_t>(n),
+                           static_cast<std::uint8_t>(n / 16)));
     ASSERT_NE(found, table.end());
     EXPECT_EQ(found->second, n);
   }

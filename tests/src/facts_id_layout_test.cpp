@@ -73,8 +73,8 @@ TEST(ModelIdLayouts, EntryTablesStayLinearForIdsSharingTailsOrHeads) {
     EXPECT_GT(count.keys, 500u * 4);
     // Uniform hashing at half load averages about 1.5 probes per key; ids flooding one region
     // of a table would need hundreds.
-    EXPECT_LT(count.probes, count.keys * 3) << count.probes << " probes for " << count.keys
-                                            << " keys";
+    EXPECT_LT(count.probes, count.keys * 3)
+        << count.probes << " probes for " << count.keys << " keys";
   }
 }
 

@@ -47,8 +47,8 @@ std::size_t probes(const std::vector<std::size_t>& hashes, bool high_bits) {
   std::vector<bool> used(capacity);
   std::size_t total = 0;
   for (const std::size_t hash : hashes) {
-    std::size_t at = high_bits ? static_cast<std::size_t>(std::uint64_t{hash} >> shift)
-                               : hash & (capacity - 1);
+    std::size_t at =
+        high_bits ? static_cast<std::size_t>(std::uint64_t{hash} >> shift) : hash & (capacity - 1);
     for (++total; used[at]; ++total) at = (at + 1) & (capacity - 1);
     used[at] = true;
   }

@@ -362,8 +362,8 @@ class RawRowsTest : public IndexTest {
         const ColumnType type = statement->column_type(column);
         if (type != ColumnType::Text) {
           const char* shown = type == ColumnType::Blob ? "a blob" : "null";
-          return std::unexpected(VaultError::index("column " + std::string(name) + " holds " +
-                                                   shown + ", not text"));
+          return std::unexpected(
+              VaultError::index("column " + std::string(name) + " holds " + shown + ", not text"));
         }
       }
       out.emplace_back(statement->column_text(0), statement->column_text(1));
@@ -380,21 +380,25 @@ TEST_F(RawRowsTest, ContentAndPathListingsAsTheEngineOrdersThem) {
       {"a blob hash with a path",
        "INSERT INTO entry_current_blob VALUES ('e2', x'00', 1, NULL, 1);"
        "INSERT INTO paths VALUES ('p/e2', 'e2', 1);"},
-      {"a blob hash without a path", "INSERT INTO entry_current_blob VALUES ('e0', x'00', 1, NULL, 1);"},
+      {"a blob hash without a path",
+       "INSERT INTO entry_current_blob VALUES ('e0', x'00', 1, NULL, 1);"},
       {"two blob hashes, the later one in entry order written first",
        "INSERT INTO entry_current_blob VALUES ('e9', x'01', 1, NULL, 1), ('e1', x'00', 1, NULL, 1);"
        "INSERT INTO paths VALUES ('p/e9', 'e9', 1), ('p/e1', 'e1', 1);"},
       {"a blob entry id with the bytes of a text one and paths",
        "INSERT INTO entry_current_blob VALUES (CAST('e5' AS BLOB), 'h', 1, NULL, 1);"
        "INSERT INTO paths VALUES ('p/e5', 'e5', 1), ('p/x', CAST('e5' AS BLOB), 1);"},
-      {"NULL entry ids", "INSERT INTO entry_current_blob VALUES (NULL, 'h', 1, NULL, 1), (NULL, 'i', 1, NULL, 1);"},
+      {"NULL entry ids",
+       "INSERT INTO entry_current_blob VALUES (NULL, 'h', 1, NULL, 1), (NULL, 'i', 1, NULL, 1);"},
       {"a blob entry id of a path, sorted after a good one",
        "INSERT INTO paths VALUES ('zz', x'01', 1), ('z', x'02', 1);"},
-      {"paths of NULL and blob text", "INSERT INTO paths VALUES (NULL, 'e7', 1), (x'61', 'e8', 1);"},
+      {"paths of NULL and blob text",
+       "INSERT INTO paths VALUES (NULL, 'e7', 1), (x'61', 'e8', 1);"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(db().execute("DELETE FROM entry_current_blob; DELETE FROM paths; DELETE FROM entries"));
+    ASSERT_TRUE(
+        db().execute("DELETE FROM entry_current_blob; DELETE FROM paths; DELETE FROM entries"));
     index(kB, "core/blob-ref", R"({"blob":"hb","size":1})");
     index(kA, "core/blob-ref", R"({"blob":"ha","size":1})");
     index(kB, "core/path", R"({"path":"b/2","linked":true})");
@@ -421,11 +425,10 @@ TEST_F(RawRowsTest, ContentAndPathListingsAsTheEngineOrdersThem) {
 
     for (const std::string prefix : {"", "b/", "z"}) {
       SCOPED_TRACE(prefix);
-      const auto paths = reference(
-          "SELECT path, entry_id FROM paths WHERE substr(path, 1, " +
-              std::to_string(sqlite_character_count(prefix)) + ") = '" + prefix +
-              "' ORDER BY path",
-          "paths.path", "paths.entry_id");
+      const auto paths = reference("SELECT path, entry_id FROM paths WHERE substr(path, 1, " +
+                                       std::to_string(sqlite_character_count(prefix)) + ") = '" +
+                                       prefix + "' ORDER BY path",
+                                   "paths.path", "paths.entry_id");
       const auto read_paths = index_paths_with_prefix(db(), prefix);
       ASSERT_EQ(read_paths.has_value(), paths.has_value());
       if (paths) {

@@ -207,8 +207,13 @@ namespace {
 TEST(FactRowsByKind, KeepsEveryTextWhereverTheRowsGo) {
   // Texts of every size against the store's blocks: empty, small, one that fills the rest of a
   // block, and ones longer than a block; then the whole moved, as the reads return it.
-  std::vector<std::string> texts = {"", "a", std::string(300'000, 'b'), "c",
-                                    std::string(262'143, 'd'), "ef", std::string(1 << 20, 'g')};
+  std::vector<std::string> texts = {"",
+                                    "a",
+                                    std::string(300'000, 'b'),
+                                    "c",
+                                    std::string(262'143, 'd'),
+                                    "ef",
+                                    std::string(1 << 20, 'g')};
   std::optional<FactRowsByKind> rows(std::in_place, 2);
   for (std::size_t i = 0; i < texts.size(); ++i) {
     rows->add(i % 2, texts[i], texts[texts.size() - 1 - i], static_cast<std::int64_t>(i));

@@ -46,8 +46,8 @@ std::expected<EntryId, VaultError> parse_entry_id(std::string_view text) {
   // One pass with a table: every id of the index is read through here, several times a row.
   // Upper-case digits are not in the table, so the form accepted is exactly the canonical one.
   EntryId id;
-  bool valid = text.size() == kTextLength && text[8] == '-' && text[13] == '-' &&
-               text[18] == '-' && text[23] == '-';
+  bool valid = text.size() == kTextLength && text[8] == '-' && text[13] == '-' && text[18] == '-' &&
+               text[23] == '-';
   if (valid) {
     int invalid = 0;
     for (std::size_t i = 0; i < id.bytes.size(); ++i) {

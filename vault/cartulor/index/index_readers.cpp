@@ -95,7 +95,7 @@ std::expected<std::vector<Fact>, VaultError> latest_facts_by_join(Connection& db
 // Every row of `kind` in seq order, through idx_facts_kind; none when an entry id or a body is
 // not text.
 std::expected<std::optional<FactRowsByKind>, VaultError> text_rows_of_kind(Connection& db,
-                                                                          std::string_view kind) {
+                                                                           std::string_view kind) {
   auto statement = prepared(db,
                             "SELECT entry_id, body FROM facts\n"
                             "         WHERE kind = ?1 ORDER BY seq",
@@ -199,8 +199,8 @@ std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(Co
   return rows;
 }
 
-std::expected<std::vector<ContentRowView>, VaultError> index_entries_with_content(
-    Connection& db, RowTexts& texts) {
+std::expected<std::vector<ContentRowView>, VaultError> index_entries_with_content(Connection& db,
+                                                                                  RowTexts& texts) {
   using platform::sqlite::ColumnType;
   // What the join below gives, without its cost: it walks entry_current_blob through the index of
   // its primary key, looking every row up in the table, and probes the index of paths once per
@@ -420,7 +420,8 @@ std::expected<std::vector<PathEntry>, VaultError> index_paths_with_prefix(Connec
     auto row = from_sqlite(statement->step());
     if (!row) return std::unexpected(std::move(row.error()));
     if (!*row) break;
-    if (statement->column_type(0) != ColumnType::Text) return paths_with_prefix_in_order(db, prefix);
+    if (statement->column_type(0) != ColumnType::Text)
+      return paths_with_prefix_in_order(db, prefix);
     const ColumnType entry_class = statement->column_type(1);
     found.push_back({texts.keep(statement->column_text(0)),
                      entry_class == ColumnType::Text ? texts.keep(statement->column_text(1))

@@ -109,7 +109,8 @@ std::expected<std::vector<IndexedFact>, VaultError> index_facts_of_kind(
 // two functions below turn them into what the two readers above give. None when a row of one of
 // the kinds holds an entry id or a body that is not text or a state time that is not an integer:
 // the readers themselves then report what they report for such a row.
-std::expected<std::optional<FactRowsByKind>, VaultError> index_fact_rows_of_kinds(platform::sqlite::Connection& db, std::span<const std::string_view> kinds);
+std::expected<std::optional<FactRowsByKind>, VaultError> index_fact_rows_of_kinds(
+    platform::sqlite::Connection& db, std::span<const std::string_view> kinds);
 // As index_latest_facts_of_kind, from the kind's rows in seq order.
 std::expected<std::vector<Fact>, VaultError> latest_facts_from_rows(std::string_view kind,
                                                                     std::vector<FactRow> rows);

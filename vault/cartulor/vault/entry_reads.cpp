@@ -65,8 +65,8 @@ std::expected<std::vector<IndexedFact>, VaultError> facts_of_kind(platform::sqli
   return index_facts_of_kind(db, kind);
 }
 
-std::optional<FactRowsByKind> fact_rows_of_kinds(
-    platform::sqlite::Connection& db, std::span<const std::string_view> kinds) {
+std::optional<FactRowsByKind> fact_rows_of_kinds(platform::sqlite::Connection& db,
+                                                 std::span<const std::string_view> kinds) {
   for (const std::string_view kind : kinds) {
     if (!validate_kind(kind)) return std::nullopt;
   }
