@@ -37,7 +37,7 @@
 #include "bench/bench_main.hpp"
 #include "druvo/exec/run_evaluation.hpp"
 #include "druvo/lexer/tokenize.hpp"
-#include "druvo/parser/parse_query.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/sqlite/sqlite.hpp"
 #include "platform/sqlite/transaction.hpp"
@@ -388,7 +388,7 @@ void BM_EvaluateEveryNode(benchmark::State& state) {
   const kiv::QueryEnv env(Fixture::get().tree(), kNowSecs, 0);
   auto tokens = druvo::tokenize("//*");
   if (!tokens) return state.SkipWithError("//* does not lex");
-  auto query = druvo::parse_query(*tokens, {}, nullptr);
+  auto query = druvo::parse_with_macros(*tokens, {}, nullptr);
   if (!query) return state.SkipWithError("//* does not parse");
   double total = 0;
   std::size_t results = 0;

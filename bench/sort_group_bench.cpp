@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 #include "druvo/exec/eval_context.hpp"
 #include "druvo/exec/group_stages.hpp"
 #include "druvo/exec/sort_stage.hpp"
 #include "druvo/exec/stage_frame.hpp"
 #include "druvo/lexer/tokenize.hpp"
-#include "druvo/parser/parse_query.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 #include "druvo/quantity/normalise_units.hpp"
 
 namespace {
@@ -60,7 +60,7 @@ class BareArbor : public druvo::Arbor {
 std::vector<StageArg> args_of(const std::string& written) {
   auto tokens = druvo::tokenize("/x | upper(" + written + ")");
   if (!tokens) throw std::invalid_argument("does not lex: " + written);
-  auto query = druvo::parse_query(*tokens, {}, nullptr);
+  auto query = druvo::parse_with_macros(*tokens, {}, nullptr);
   if (!query) throw std::invalid_argument("does not parse: " + written);
   return std::get<druvo::Stage::Func>(query->pipeline.back().v).args;
 }

@@ -9,7 +9,7 @@
 #include "druvo/encoding/xml_attributes.hpp"
 #include "druvo/encoding/xml_pull_reader.hpp"
 #include "druvo/encoding/xml_references.hpp"
-#include "druvo/stdlib/trim_white_space.hpp"
+#include "druvo/text/trim_white_space.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace druvo {

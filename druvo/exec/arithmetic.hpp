@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "druvo/parser/syntax_tree.hpp"
 #include "druvo/quantity/unit_resolver.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value.hpp"
 
 namespace druvo {

@@ -4,8 +4,8 @@
 // Neither is the total value order of sorting.
 
 #include "druvo/exec/regex_cache.hpp"
-#include "druvo/parser/syntax_tree.hpp"
 #include "druvo/quantity/unit_resolver.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value.hpp"
 
 namespace druvo {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 #include "druvo/value/value.hpp"
 
 namespace druvo {

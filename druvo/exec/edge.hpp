@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 
 namespace druvo {
 

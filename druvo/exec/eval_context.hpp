@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 #include "druvo/exec/eval_failure.hpp"
 #include "druvo/exec/pipeline_item.hpp"
 #include "druvo/exec/regex_cache.hpp"

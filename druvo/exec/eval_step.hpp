@@ -9,7 +9,7 @@
 #include "druvo/exec/eval_context.hpp"
 #include "druvo/exec/pipeline_item.hpp"
 #include "druvo/exec/scope.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

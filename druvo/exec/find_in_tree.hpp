@@ -17,8 +17,8 @@
 #include <variant>
 #include <vector>
 
-#include "druvo/parser/box.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/box.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

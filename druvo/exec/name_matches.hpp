@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

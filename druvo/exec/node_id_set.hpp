@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 
 namespace druvo {
 

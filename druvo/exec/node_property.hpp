@@ -3,8 +3,8 @@
 // the bare "::" the content, ":::key" the core metadata and "::::key" the adapter metadata,
 // which passes through uninterpreted. Whatever does not apply gives Null.
 
-#include "druvo/exec/arbor.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/arbor/arbor.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value.hpp"
 
 namespace druvo {

@@ -4,7 +4,7 @@
 // node a record with one entry per child, in order, keyed by the child's name ("" for none).
 // Built with an explicit stack, so subtrees of any depth are safe.
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 #include "druvo/value/value.hpp"
 
 namespace druvo {

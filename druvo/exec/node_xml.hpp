@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 
 namespace druvo {
 

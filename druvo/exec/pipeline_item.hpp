@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 #include "druvo/exec/edge.hpp"
 #include "druvo/exec/item_allocator.hpp"
 #include "druvo/exec/trail.hpp"

@@ -3,7 +3,7 @@
 // its pipeline has run. finish_result then gives a node list only when this is false and no
 // item carries a value.
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

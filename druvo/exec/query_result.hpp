@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 #include "druvo/value/value.hpp"
 
 namespace druvo {

@@ -5,7 +5,7 @@
 // every place a stage can stand (joined queries, sub-queries, predicates, arguments, piped
 // expressions, map pipes, interpolation holes, value matches and push bodies).
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

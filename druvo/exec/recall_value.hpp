@@ -2,7 +2,7 @@
 // Reading back the values pushed along a path: "$.", "$.N", "$.name", "@.", "%." and "%%.".
 
 #include "druvo/exec/trail.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value.hpp"
 
 namespace druvo {

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 
 namespace druvo {
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/arbor/arbor.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

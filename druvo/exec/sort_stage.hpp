@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "druvo/exec/stage_frame.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

@@ -1,7 +1,7 @@
 #include "druvo/exec/split_join_conditions.hpp"
 
-#include "druvo/parser/max_join_ref.hpp"
-#include "druvo/parser/uses_outer_scope.hpp"
+#include "druvo/syntax/max_join_ref.hpp"
+#include "druvo/syntax/uses_outer_scope.hpp"
 
 namespace druvo {
 

@@ -2,7 +2,7 @@
 // Whether a pipeline stage reads the capsae operand, the whole list of the pipeline's items.
 // The evaluator copies that list for a stage only when this answers true.
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 #include "druvo/value/value.hpp"
 
 namespace druvo {

@@ -8,7 +8,7 @@
 #include "druvo/exec/pipeline_item.hpp"
 #include "druvo/exec/repeat_context.hpp"
 #include "druvo/exec/scope.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "druvo/parser/word_tests.hpp"
+#include "druvo/syntax/word_tests.hpp"
 
 namespace druvo {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "druvo/parser/parser.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

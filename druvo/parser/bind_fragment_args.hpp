@@ -8,7 +8,7 @@
 
 #include "druvo/lexer/query_error.hpp"
 #include "druvo/parser/substitute_params.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "druvo/lexer/query_error.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "druvo/parser/check_stage_args.hpp"
-#include "druvo/parser/word_tests.hpp"
 #include "druvo/stdlib/name_tables.hpp"
+#include "druvo/syntax/word_tests.hpp"
 
 namespace druvo {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "druvo/parser/shared_checks.hpp"
-#include "druvo/parser/word_tests.hpp"
+#include "druvo/syntax/word_tests.hpp"
 #include "druvo/unparse/implied_name.hpp"
 #include "druvo/value/value_text.hpp"
 

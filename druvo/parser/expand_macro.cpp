@@ -3,16 +3,10 @@
 #include <optional>
 #include <utility>
 
-#include "druvo/exec/query_uses_sh.hpp"
-#include "druvo/exec/refuse_sh.hpp"
-#include "druvo/exec/run_evaluation.hpp"
 #include "druvo/parser/fragment_invocation.hpp"
 #include "druvo/parser/substitute_params.hpp"
-#include "druvo/reflect/build_expansion_arbor.hpp"
-#include "druvo/reflect/data_mount.hpp"
-#include "druvo/stdlib/trim_white_space.hpp"
+#include "druvo/text/trim_white_space.hpp"
 #include "druvo/unparse/unparse.hpp"
-#include "druvo/value/value_text.hpp"
 
 namespace druvo {
 
@@ -83,39 +77,7 @@ std::expected<std::vector<std::string>, QueryError> expand_macro(Parser& parser,
   Query body = written;
   substitute_params(body, bound, literals);
 
-  ReflectionArbor arbor = build_expansion_arbor(pairs);
-  const Arbor* data = parser.data;
-  bool shell_allowed = data != nullptr && data->allow_shell();
-  std::expected<QueryResult, QueryError> result = QueryResult{};
-  if (!definition.data_aware) {
-    if (!shell_allowed && query_uses_sh(body)) {
-      return std::unexpected(QueryError::unsupported(std::string(kShRefusal)));
-    }
-    result = evaluate_query(body, arbor);
-  } else {
-    if (data == nullptr) {
-      return std::unexpected(QueryError::parse(
-          "macro '&" + std::string(name) +
-          "!' is data-aware: its expansion reads the dataset, so it needs an input (it cannot "
-          "expand from query text alone)"));
-    }
-    if (!shell_allowed && query_uses_sh(body)) {
-      return std::unexpected(QueryError::unsupported(std::string(kShRefusal)));
-    }
-    DataMount mount(std::move(arbor), *data);
-    result = evaluate_query(body, mount);
-  }
-
-  if (!result) return std::unexpected(std::move(result.error()));
-  if (result->is_nodes()) {
-    return std::unexpected(QueryError::parse(
-        "macro " + amp(name) +
-        " must produce query text; its body returned nodes (project or interpolate)"));
-  }
-  std::vector<std::string> texts;
-  texts.reserve(result->values().size());
-  for (const Value& value : result->values()) texts.push_back(display_value(value));
-  return texts;
+  return parser.macros->run(name, body, pairs, definition.data_aware);
 }
 
 std::expected<std::string, QueryError> join_expansion(std::string_view name,

@@ -1,7 +1,8 @@
 #pragma once
-// The expansion of one macro invocation: the arguments are bound, the body runs over the
-// expansion arbor of its arguments (with the dataset mounted as "/data" for a data-aware
-// macro), and the values it yields become the text that is parsed in place of the invocation.
+// The expansion of one macro invocation: the arguments are bound, the body runs (through the
+// parser's MacroRunner) over the expansion arbor of its arguments (with the dataset mounted as
+// "/data" for a data-aware macro), and the values it yields become the text that is parsed in
+// place of the invocation.
 //
 // A body may not run the sh(...) stage unless the dataset allows a shell, which the vault
 // arbor never does. What the body and its bound arguments cost is drawn from the parse's shared
@@ -15,12 +16,12 @@
 #include "druvo/lexer/query_error.hpp"
 #include "druvo/parser/fragment.hpp"
 #include "druvo/parser/parser.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 
 // The body's values as texts, one per value in order (display_value). `arguments` are
-// consumed; the dataset is the parser's `data`.
+// consumed; the parser's macro runner runs the body.
 std::expected<std::vector<std::string>, QueryError> expand_macro(Parser& parser,
                                                                  std::string_view name,
                                                                  const Fragment& definition,

@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

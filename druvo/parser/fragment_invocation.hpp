@@ -20,7 +20,7 @@
 #include "druvo/parser/parse_quantifier.hpp"
 #include "druvo/parser/parser.hpp"
 #include "druvo/parser/substitute_params.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

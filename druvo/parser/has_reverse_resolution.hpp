@@ -2,7 +2,7 @@
 // Whether a step walks a reverse resolution ("<--"), directly or inside any alternative of a
 // group, at any depth. Predicates and push bodies are not looked into.
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

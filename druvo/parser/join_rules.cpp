@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "druvo/parser/max_join_ref.hpp"
-#include "druvo/parser/uses_outer_scope.hpp"
+#include "druvo/syntax/max_join_ref.hpp"
+#include "druvo/syntax/uses_outer_scope.hpp"
 
 namespace druvo {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "druvo/parser/word_tests.hpp"
-#include "druvo/stdlib/decimal_literal.hpp"
+#include "druvo/syntax/word_tests.hpp"
+#include "druvo/text/decimal_literal.hpp"
 
 namespace druvo {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "druvo/parser/parse_expression.hpp"
-#include "druvo/parser/word_tests.hpp"
+#include "druvo/syntax/word_tests.hpp"
 
 namespace druvo {
 

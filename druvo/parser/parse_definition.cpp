@@ -8,7 +8,7 @@
 #include "druvo/parser/parse_pipeline.hpp"
 #include "druvo/parser/parse_predicate.hpp"
 #include "druvo/parser/shared_checks.hpp"
-#include "druvo/parser/word_tests.hpp"
+#include "druvo/syntax/word_tests.hpp"
 
 namespace druvo {
 

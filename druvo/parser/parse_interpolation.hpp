@@ -11,7 +11,7 @@
 #include "druvo/lexer/query_error.hpp"
 #include "druvo/lexer/token.hpp"
 #include "druvo/parser/parser.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

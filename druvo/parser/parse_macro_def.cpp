@@ -3,7 +3,7 @@
 
 #include "druvo/parser/parse_definition.hpp"
 #include "druvo/parser/parse_union.hpp"
-#include "druvo/parser/word_tests.hpp"
+#include "druvo/syntax/word_tests.hpp"
 
 namespace druvo {
 

@@ -18,7 +18,7 @@
 #include "druvo/parser/parse_projection.hpp"
 #include "druvo/parser/pipe_fragment.hpp"
 #include "druvo/parser/step_at_depth.hpp"
-#include "druvo/parser/word_tests.hpp"
+#include "druvo/syntax/word_tests.hpp"
 
 namespace druvo {
 

@@ -15,8 +15,8 @@
 #include "druvo/parser/pipe_fragment.hpp"
 #include "druvo/parser/read_branch.hpp"
 #include "druvo/parser/shared_checks.hpp"
-#include "druvo/parser/value_mode.hpp"
-#include "druvo/parser/word_tests.hpp"
+#include "druvo/syntax/value_mode.hpp"
+#include "druvo/syntax/word_tests.hpp"
 #include "platform/regex/regex.hpp"
 
 namespace druvo {

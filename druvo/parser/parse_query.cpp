@@ -40,8 +40,9 @@ std::expected<Query, QueryError> parse_top_level(Parser& parser) {
 }
 
 std::expected<Query, QueryError> parse_query(std::span<const Token> tokens,
-                                             std::vector<Fragment> fragments, const Arbor* data) {
-  Parser parser(tokens, std::move(fragments), data);
+                                             std::vector<Fragment> fragments,
+                                             const MacroRunner& macros) {
+  Parser parser(tokens, std::move(fragments), macros);
   return parse_top_level(parser);
 }
 

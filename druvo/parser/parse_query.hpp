@@ -5,12 +5,12 @@
 #include <span>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
 #include "druvo/lexer/query_error.hpp"
 #include "druvo/lexer/token.hpp"
 #include "druvo/parser/fragment.hpp"
+#include "druvo/parser/macro_runner.hpp"
 #include "druvo/parser/parser.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 
@@ -18,7 +18,8 @@ namespace druvo {
 // `data` is the dataset data-aware macros expand over, when there is one. Nothing of the parse
 // is kept after it returns.
 std::expected<Query, QueryError> parse_query(std::span<const Token> tokens,
-                                             std::vector<Fragment> fragments, const Arbor* data);
+                                             std::vector<Fragment> fragments,
+                                             const MacroRunner& macros);
 
 // The definitions at the head of the text: while "def" or "macro" is followed by "&", one
 // definition is read and appended to the parser's fragments. Either word without "&" after it

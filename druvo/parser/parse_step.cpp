@@ -5,12 +5,12 @@
 #include <string_view>
 #include <utility>
 
-#include "druvo/parser/kind_names.hpp"
 #include "druvo/parser/parse_hop_tail.hpp"
 #include "druvo/parser/parse_name_matcher.hpp"
 #include "druvo/parser/parse_pattern_group.hpp"
 #include "druvo/parser/parse_predicate.hpp"
 #include "druvo/parser/parse_quantifier.hpp"
+#include "druvo/syntax/kind_names.hpp"
 
 namespace druvo {
 

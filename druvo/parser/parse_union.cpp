@@ -5,7 +5,7 @@
 #include "druvo/parser/parse_pipeline.hpp"
 #include "druvo/parser/read_branch.hpp"
 #include "druvo/parser/splice_fragment.hpp"
-#include "druvo/parser/value_mode.hpp"
+#include "druvo/syntax/value_mode.hpp"
 
 namespace druvo {
 

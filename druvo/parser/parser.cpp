@@ -6,18 +6,19 @@ QueryError nesting_error(std::size_t limit) {
   return QueryError::parse("query nested more than " + std::to_string(limit) + " levels deep");
 }
 
-Parser::Parser(std::span<const Token> tokens, std::vector<Fragment> fragments, const Arbor* data)
-    : Parser(tokens, std::move(fragments), {}, data, std::make_shared<NestingBudget>()) {}
+Parser::Parser(std::span<const Token> tokens, std::vector<Fragment> fragments,
+               const MacroRunner& macros)
+    : Parser(tokens, std::move(fragments), {}, &macros, std::make_shared<NestingBudget>()) {}
 
 Parser::Parser(std::span<const Token> tokens, std::vector<Fragment> fragments,
-               std::vector<std::string> params, const Arbor* data,
+               std::vector<std::string> params, const MacroRunner* macros,
                std::shared_ptr<NestingBudget> budget)
-    : fragments(std::move(fragments)), params(std::move(params)), tokens(tokens), data(data),
+    : fragments(std::move(fragments)), params(std::move(params)), tokens(tokens), macros(macros),
       budget_(std::move(budget)) {}
 
 Parser Parser::nested(std::span<const Token> tokens, std::vector<Fragment> fragments,
                       std::vector<std::string> params) const {
-  return Parser(tokens, std::move(fragments), std::move(params), data, budget_);
+  return Parser(tokens, std::move(fragments), std::move(params), macros, budget_);
 }
 
 bool Parser::peek_word(std::size_t ahead, std::string_view word) const {

@@ -27,10 +27,10 @@
 #include <utility>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
 #include "druvo/lexer/query_error.hpp"
 #include "druvo/lexer/token.hpp"
 #include "druvo/parser/fragment.hpp"
+#include "druvo/parser/macro_runner.hpp"
 
 namespace druvo {
 
@@ -105,8 +105,8 @@ class Parser {
   std::span<const Token> tokens;
   // The input is exhausted when pos == tokens.size().
   std::size_t pos = 0;
-  // The dataset that data-aware macros expand over.
-  const Arbor* data = nullptr;
+  // Runs the bodies of the macros this parse expands; never null.
+  const MacroRunner* macros = nullptr;
   // Path-pattern groups being read; 0 inside a bracket predicate and a pattern push body.
   std::size_t pattern_depth = 0;
   // Bracket predicates being read.
@@ -116,10 +116,10 @@ class Parser {
   // Push sub-queries being read.
   std::size_t push_depth = 0;
 
-  Parser(std::span<const Token> tokens, std::vector<Fragment> fragments, const Arbor* data);
+  Parser(std::span<const Token> tokens, std::vector<Fragment> fragments, const MacroRunner& macros);
 
   // A parser for a nested text (an interpolation hole, a macro expansion): its own tokens,
-  // table and parameters, the same dataset, counters at 0, and this parser's budget.
+  // table and parameters, the same macro runner, counters at 0, and this parser's budget.
   Parser nested(std::span<const Token> tokens, std::vector<Fragment> fragments,
                 std::vector<std::string> params) const;
 
@@ -188,7 +188,8 @@ class Parser {
   };
 
   Parser(std::span<const Token> tokens, std::vector<Fragment> fragments,
-         std::vector<std::string> params, const Arbor* data, std::shared_ptr<NestingBudget> budget);
+         std::vector<std::string> params, const MacroRunner* macros,
+         std::shared_ptr<NestingBudget> budget);
 
   std::shared_ptr<NestingBudget> budget_;
 };

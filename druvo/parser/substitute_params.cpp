@@ -3,7 +3,7 @@
 #include <variant>
 #include <vector>
 
-#include "druvo/parser/tree_children.hpp"
+#include "druvo/syntax/tree_children.hpp"
 
 namespace druvo {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "druvo/lexer/query_error.hpp"
-#include "druvo/parser/syntax_tree.hpp"
 #include "druvo/parser/trait_selector.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

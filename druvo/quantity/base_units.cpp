@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <stdexcept>
 
-#include "druvo/stdlib/decimal_text.hpp"
+#include "druvo/text/decimal_text.hpp"
 
 namespace druvo {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "druvo/stdlib/parse_plain_decimal.hpp"
-#include "druvo/stdlib/trim_white_space.hpp"
+#include "druvo/text/parse_plain_decimal.hpp"
+#include "druvo/text/trim_white_space.hpp"
 
 namespace druvo {
 

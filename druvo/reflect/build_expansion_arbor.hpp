@@ -3,21 +3,11 @@
 // order, with the syntax of its argument below it.
 
 #include <span>
-#include <string>
-#include <variant>
-#include <vector>
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/parser/macro_runner.hpp"
 #include "druvo/reflect/reflection_arbor.hpp"
 
 namespace druvo {
-
-// One parameter's binding: the name without its "$" or "@", and either the one argument of an
-// ordinary parameter or the remaining arguments (possibly none) of the rest parameter.
-struct MacroArgument {
-  std::string name;
-  std::variant<Expr, std::vector<Expr>> argument;
-};
 
 // An ordinary binding node carries "form", the argument's query text, and has the argument's
 // top node as its only child, which carries the same "form" after its own properties. A rest

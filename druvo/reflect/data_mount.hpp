@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 #include "druvo/reflect/reflection_arbor.hpp"
 
 namespace druvo {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "druvo/parser/kind_names.hpp"
+#include "druvo/syntax/kind_names.hpp"
 
 namespace druvo {
 namespace {

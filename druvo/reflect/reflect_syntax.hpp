@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "druvo/parser/syntax_tree.hpp"
 #include "druvo/reflect/reflection_arbor.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

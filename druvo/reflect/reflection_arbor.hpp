@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 #include "druvo/value/value.hpp"
 
 namespace druvo {

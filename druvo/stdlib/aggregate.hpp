@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "druvo/parser/syntax_tree.hpp"
 #include "druvo/quantity/unit_resolver.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value.hpp"
 
 namespace druvo {

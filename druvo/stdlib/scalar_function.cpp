@@ -12,7 +12,7 @@
 #include "druvo/stdlib/substitution.hpp"
 #include "druvo/stdlib/text_functions.hpp"
 #include "druvo/stdlib/time_functions.hpp"
-#include "druvo/stdlib/trim_white_space.hpp"
+#include "druvo/text/trim_white_space.hpp"
 #include "druvo/value/value_text.hpp"
 #include "platform/unicode/case_mapping.hpp"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "druvo/lexer/query_error.hpp"
-#include "druvo/parser/syntax_tree.hpp"
 #include "druvo/quantity/unit_resolver.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value.hpp"
 
 namespace druvo {

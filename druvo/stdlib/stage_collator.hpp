@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value.hpp"
 #include "ordinel/collator/collator.hpp"
 

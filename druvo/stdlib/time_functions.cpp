@@ -7,7 +7,6 @@
 #include <limits>
 #include <string>
 
-#include "druvo/stdlib/decimal_text.hpp"
 #include "druvo/stdlib/duration_from_number.hpp"
 #include "druvo/temporal/calendar.hpp"
 #include "druvo/temporal/floor_division.hpp"
@@ -18,6 +17,7 @@
 #include "druvo/temporal/parse_unit_duration.hpp"
 #include "druvo/temporal/strftime_format.hpp"
 #include "druvo/temporal/strptime_parse.hpp"
+#include "druvo/text/decimal_text.hpp"
 #include "druvo/value/coercions.hpp"
 
 namespace druvo {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "druvo/stdlib/decimal_text.hpp"
+#include "druvo/text/decimal_text.hpp"
 
 namespace druvo {
 

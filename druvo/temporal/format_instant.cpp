@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "druvo/stdlib/decimal_text.hpp"
 #include "druvo/temporal/calendar.hpp"
 #include "druvo/temporal/floor_division.hpp"
+#include "druvo/text/decimal_text.hpp"
 
 namespace druvo {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "druvo/stdlib/trim_white_space.hpp"
 #include "druvo/temporal/decimal_to_nanos.hpp"
+#include "druvo/text/trim_white_space.hpp"
 
 namespace druvo {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "druvo/stdlib/trim_white_space.hpp"
 #include "druvo/temporal/calendar.hpp"
+#include "druvo/text/trim_white_space.hpp"
 
 namespace druvo {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "druvo/stdlib/parse_plain_decimal.hpp"
-#include "druvo/stdlib/trim_white_space.hpp"
+#include "druvo/text/parse_plain_decimal.hpp"
+#include "druvo/text/trim_white_space.hpp"
 
 namespace druvo {
 

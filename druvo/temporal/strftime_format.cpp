@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "druvo/stdlib/decimal_text.hpp"
 #include "druvo/temporal/calendar.hpp"
 #include "druvo/temporal/date_names.hpp"
 #include "druvo/temporal/floor_division.hpp"
 #include "druvo/temporal/format_instant.hpp"
 #include "druvo/temporal/iso_week.hpp"
+#include "druvo/text/decimal_text.hpp"
 
 namespace druvo {
 

@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "druvo/parser/value_mode.hpp"
-#include "druvo/parser/word_tests.hpp"
+#include "druvo/syntax/value_mode.hpp"
+#include "druvo/syntax/word_tests.hpp"
 #include "druvo/unparse/text_edges.hpp"
 
 namespace druvo {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "druvo/parser/kind_names.hpp"
+#include "druvo/syntax/kind_names.hpp"
 #include "druvo/unparse/quote_name.hpp"
 
 namespace druvo {

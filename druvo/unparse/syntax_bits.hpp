@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "druvo/parser/kind_names.hpp"
-#include "druvo/parser/word_tests.hpp"
+#include "druvo/syntax/kind_names.hpp"
+#include "druvo/syntax/word_tests.hpp"
 #include "druvo/unparse/unparse.hpp"
 
 namespace druvo {

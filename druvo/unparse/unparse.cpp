@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "druvo/parser/kind_names.hpp"
+#include "druvo/syntax/kind_names.hpp"
 #include "druvo/unparse/query_layout.hpp"
 #include "druvo/unparse/quote_name.hpp"
 #include "druvo/unparse/syntax_bits.hpp"

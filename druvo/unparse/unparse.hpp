@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value.hpp"
 
 namespace druvo {

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "druvo/quantity/parse_quantity.hpp"
-#include "druvo/stdlib/decimal_literal.hpp"
-#include "druvo/stdlib/trim_white_space.hpp"
 #include "druvo/temporal/parse_instant.hpp"
+#include "druvo/text/decimal_literal.hpp"
+#include "druvo/text/trim_white_space.hpp"
 
 namespace druvo {
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "druvo/quantity/parse_quantity.hpp"
-#include "druvo/stdlib/decimal_literal.hpp"
-#include "druvo/stdlib/trim_white_space.hpp"
 #include "druvo/temporal/parse_duration.hpp"
 #include "druvo/temporal/parse_instant.hpp"
+#include "druvo/text/decimal_literal.hpp"
+#include "druvo/text/trim_white_space.hpp"
 #include "druvo/value/value_text.hpp"
 
 namespace druvo {

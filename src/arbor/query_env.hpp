@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 #include "src/arbor/vault_arbor.hpp"
 
 namespace kiv {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 #include "druvo/value/value.hpp"
 #include "src/arbor/arbor_node.hpp"
 #include "src/arbor/edge_attrs.hpp"

@@ -3,7 +3,7 @@
 #include "druvo/exec/refuse_sh.hpp"
 #include "druvo/exec/run_evaluation.hpp"
 #include "druvo/lexer/tokenize.hpp"
-#include "druvo/parser/parse_query.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 
 namespace kiv {
 
@@ -11,7 +11,7 @@ std::expected<druvo::QueryResult, druvo::QueryError> parse_and_run(std::string_v
                                                                    const QueryEnv& env) {
   auto tokens = druvo::tokenize(expr);
   if (!tokens) return std::unexpected(std::move(tokens.error()));
-  auto query = druvo::parse_query(*tokens, {}, &env);
+  auto query = druvo::parse_with_macros(*tokens, {}, &env);
   if (!query) return std::unexpected(std::move(query.error()));
   if (auto refused = druvo::refuse_sh(*query); !refused) {
     return std::unexpected(std::move(refused.error()));

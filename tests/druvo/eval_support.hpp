@@ -10,7 +10,7 @@
 #include "druvo/exec/query_result.hpp"
 #include "druvo/exec/run_evaluation.hpp"
 #include "druvo/lexer/tokenize.hpp"
-#include "druvo/parser/parse_query.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 #include "druvo/value/value_text.hpp"
 #include "tests/druvo/test_arbor.hpp"
 
@@ -19,7 +19,7 @@ namespace druvo::testing {
 inline Query parse_or_throw(const std::string& text) {
   auto tokens = tokenize(text);
   if (!tokens) throw std::invalid_argument("does not lex: " + text);
-  auto parsed = parse_query(*tokens, {}, nullptr);
+  auto parsed = parse_with_macros(*tokens, {}, nullptr);
   if (!parsed) throw std::invalid_argument("does not parse: " + text);
   return std::move(*parsed);
 }

@@ -8,7 +8,7 @@
 #include "druvo/exec/core_metadata.hpp"
 #include "druvo/exec/node_property.hpp"
 #include "druvo/exec/node_to_value.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value.hpp"
 #include "druvo/value/value_text.hpp"
 #include "tests/druvo/test_arbor.hpp"

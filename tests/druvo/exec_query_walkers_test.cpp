@@ -12,10 +12,11 @@
 #include "druvo/exec/query_walkers.hpp"
 #include "druvo/exec/refuse_sh.hpp"
 #include "druvo/lexer/tokenize.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 #include "druvo/parser/parse_expression.hpp"
-#include "druvo/parser/parse_query.hpp"
 #include "druvo/parser/parser.hpp"
 #include "expr_dump.hpp"
+#include "test_macros.hpp"
 
 namespace druvo {
 namespace {
@@ -28,7 +29,7 @@ Query parse(const std::string& text) {
     ADD_FAILURE() << text << ": " << display_query_error(tokens.error());
     return Query{};
   }
-  auto query = parse_query(*tokens, {}, nullptr);
+  auto query = parse_with_macros(*tokens, {}, nullptr);
   if (!query) {
     ADD_FAILURE() << text << ": " << display_query_error(query.error());
     return Query{};
@@ -42,7 +43,7 @@ Cond parse_cond(const std::string& text) {
     ADD_FAILURE() << text << ": " << display_query_error(tokens.error());
     return Cond{};
   }
-  Parser parser(*tokens, {}, nullptr);
+  Parser parser(*tokens, {}, macros_without_data());
   auto cond = parse_condition(parser);
   if (!cond) {
     ADD_FAILURE() << text << ": " << display_query_error(cond.error());

@@ -8,7 +8,7 @@
 #include "druvo/exec/eval_context.hpp"
 #include "druvo/exec/output_stages.hpp"
 #include "druvo/exec/stage_frame.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value.hpp"
 #include "tests/druvo/test_arbor.hpp"
 

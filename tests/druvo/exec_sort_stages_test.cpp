@@ -143,7 +143,7 @@ class SortStageCall : public ::testing::Test {
   static std::vector<StageArg> args_of(const std::string& written) {
     auto tokens = tokenize("/x | upper(" + written + ")");
     EXPECT_TRUE(tokens.has_value());
-    auto query = parse_query(*tokens, {}, nullptr);
+    auto query = parse_with_macros(*tokens, {}, nullptr);
     EXPECT_TRUE(query.has_value()) << display_query_error(query.error());
     return std::get<Stage::Func>(query->pipeline.back().v).args;
   }

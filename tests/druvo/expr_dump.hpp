@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "druvo/lexer/tokenize.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 #include "druvo/parser/parse_expression.hpp"
-#include "druvo/parser/parse_query.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value_text.hpp"
 #include "syntax_dump.hpp"
 
@@ -291,7 +291,7 @@ inline std::string dump_query(const Query& query) {
 inline std::string parse_and_dump_query(const std::string& text) {
   auto tokens = tokenize(text);
   if (!tokens) return display_query_error(tokens.error());
-  auto parsed = parse_query(*tokens, {}, nullptr);
+  auto parsed = parse_with_macros(*tokens, {}, nullptr);
   if (!parsed) return display_query_error(parsed.error());
   return dump_query(*parsed);
 }

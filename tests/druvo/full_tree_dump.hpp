@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "druvo/parser/kind_names.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/kind_names.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value_text.hpp"
 #include "expr_dump.hpp"
 

@@ -7,6 +7,7 @@
 #include "druvo/parser/parse_expression.hpp"
 #include "druvo/parser/parse_query.hpp"
 #include "expr_dump.hpp"
+#include "test_macros.hpp"
 
 namespace druvo {
 namespace {
@@ -26,7 +27,7 @@ std::string read_whole(const std::string& text, Parse parse, Dump dump,
                        std::vector<std::string> params = {}) {
   auto tokens = tokenize(text);
   if (!tokens) return display_query_error(tokens.error());
-  Parser parser(*tokens, {}, nullptr);
+  Parser parser(*tokens, {}, macros_without_data());
   parser.params = std::move(params);
   auto tree = parse(parser);
   if (!tree) return display_query_error(tree.error());

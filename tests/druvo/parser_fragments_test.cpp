@@ -8,8 +8,8 @@
 
 #include "druvo/exec/query_uses_sh.hpp"
 #include "druvo/lexer/tokenize.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 #include "druvo/parser/fragment.hpp"
-#include "druvo/parser/parse_query.hpp"
 #include "tests/druvo/eval_support.hpp"
 #include "tests/druvo/expr_dump.hpp"
 #include "tests/druvo/syntax_dump.hpp"
@@ -37,7 +37,7 @@ void expect_dumps(const std::vector<Case>& cases) {
 std::expected<Query, QueryError> parse_text(const std::string& text) {
   auto tokens = tokenize(text);
   if (!tokens) return std::unexpected(tokens.error());
-  return parse_query(*tokens, {}, nullptr);
+  return parse_with_macros(*tokens, {}, nullptr);
 }
 
 // The driver, then each joined expression after "<=>" ("<=>?" for an outer join).

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "druvo/parser/shared_checks.hpp"
-#include "druvo/parser/value_mode.hpp"
-#include "druvo/parser/word_tests.hpp"
+#include "druvo/syntax/value_mode.hpp"
+#include "druvo/syntax/word_tests.hpp"
 #include "syntax_builders.hpp"
 
 namespace druvo {

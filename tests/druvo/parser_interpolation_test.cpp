@@ -10,6 +10,7 @@
 #include "druvo/parser/parse_expression.hpp"
 #include "druvo/parser/parse_query.hpp"
 #include "expr_dump.hpp"
+#include "test_macros.hpp"
 
 namespace druvo {
 namespace {
@@ -22,7 +23,7 @@ using testing::dump_query;
 std::string value_expr(const std::string& text, std::vector<std::string> params = {}) {
   auto tokens = tokenize(text);
   if (!tokens) return display_query_error(tokens.error());
-  Parser parser(*tokens, {}, nullptr);
+  Parser parser(*tokens, {}, macros_without_data());
   parser.params = std::move(params);
   auto tree = parse_value_expr(parser);
   if (!tree) return display_query_error(tree.error());

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "druvo/lexer/tokenize.hpp"
-#include "druvo/parser/parse_query.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 #include "tests/druvo/full_tree_dump.hpp"
 #include "tests/druvo/test_arbor.hpp"
 
@@ -27,7 +27,7 @@ using testing::TestArbor;
 std::string parsed(const std::string& text, const Arbor* data = nullptr) {
   auto tokens = tokenize(text);
   if (!tokens) return display_query_error(tokens.error());
-  auto query = parse_query(*tokens, {}, data);
+  auto query = parse_with_macros(*tokens, {}, data);
   if (!query) return display_query_error(query.error());
   return testing::full_query(*query);
 }

@@ -6,6 +6,7 @@
 #include "druvo/lexer/tokenize.hpp"
 #include "druvo/parser/parse_expression.hpp"
 #include "expr_dump.hpp"
+#include "test_macros.hpp"
 
 namespace druvo {
 namespace {
@@ -20,7 +21,7 @@ struct Case {
 std::string operand(const std::string& text, std::vector<std::string> params = {}) {
   auto tokens = tokenize(text);
   if (!tokens) return display_query_error(tokens.error());
-  Parser parser(*tokens, {}, nullptr);
+  Parser parser(*tokens, {}, macros_without_data());
   parser.params = std::move(params);
   auto tree = parse_value_expr(parser);
   if (!tree) return display_query_error(tree.error());

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "druvo/lexer/tokenize.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 #include "druvo/parser/parse_expression.hpp"
-#include "druvo/parser/parse_query.hpp"
 #include "druvo/unparse/implied_name.hpp"
+#include "test_macros.hpp"
 
 namespace druvo {
 namespace {
@@ -19,7 +20,7 @@ struct Case {
 std::string error_of(const std::string& text) {
   auto tokens = tokenize(text);
   if (!tokens) return display_query_error(tokens.error());
-  auto parsed = parse_query(*tokens, {}, nullptr);
+  auto parsed = parse_with_macros(*tokens, {}, nullptr);
   return parsed ? std::string() : display_query_error(parsed.error());
 }
 
@@ -102,7 +103,7 @@ TEST(StageArguments, ShapesAreCheckedAsTheStageIsBuilt) {
 std::optional<std::string> implied(const std::string& text) {
   auto tokens = tokenize(text);
   EXPECT_TRUE(tokens.has_value()) << text;
-  Parser parser(*tokens, {}, nullptr);
+  Parser parser(*tokens, {}, macros_without_data());
   auto expr = parse_value_expr(parser);
   EXPECT_TRUE(expr.has_value()) << text;
   return expr ? implied_name(*expr) : std::nullopt;

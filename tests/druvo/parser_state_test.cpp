@@ -5,6 +5,7 @@
 
 #include "druvo/lexer/tokenize.hpp"
 #include "druvo/parser/parser.hpp"
+#include "test_macros.hpp"
 
 namespace druvo {
 namespace {
@@ -17,7 +18,7 @@ std::vector<Token> lex(const std::string& text) {
 
 TEST(ParserExpect, ConsumesOnlyAnEqualToken) {
   std::vector<Token> tokens = lex("] name >>?");
-  Parser parser(tokens, {}, nullptr);
+  Parser parser(tokens, {}, macros_without_data());
 
   auto missing = parser.expect(TokenKind::RParen, "')' to close a group");
   ASSERT_FALSE(missing.has_value());
@@ -42,7 +43,7 @@ TEST(ParserExpect, ConsumesOnlyAnEqualToken) {
 
 TEST(ParserCursor, AnswersPastTheEnd) {
   std::vector<Token> tokens = lex("def &");
-  Parser parser(tokens, {}, nullptr);
+  Parser parser(tokens, {}, macros_without_data());
   EXPECT_TRUE(parser.at_word("def"));
   EXPECT_FALSE(parser.at_word("de"));
   EXPECT_TRUE(parser.peek_is(1, TokenKind::Amp));
@@ -53,7 +54,7 @@ TEST(ParserCursor, AnswersPastTheEnd) {
   EXPECT_FALSE(parser.at(TokenKind::Amp));
 
   std::vector<Token> quoted = lex("'def'");
-  EXPECT_FALSE(Parser(quoted, {}, nullptr).at_word("def"));
+  EXPECT_FALSE(Parser(quoted, {}, macros_without_data()).at_word("def"));
 }
 
 // Opens nested levels on a parser until one is refused; the guards stay open in `open`.
@@ -77,7 +78,7 @@ class NestingTest : public ::testing::Test {
   ~NestingTest() override { close_all(open); }
 
   std::vector<Token> tokens = lex("/a");
-  Parser parser{tokens, {}, nullptr};
+  Parser parser{tokens, {}, macros_without_data()};
   std::vector<NestingGuard> open;
 };
 

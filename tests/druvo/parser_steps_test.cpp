@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "druvo/lexer/tokenize.hpp"
-#include "druvo/parser/parse_query.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 #include "druvo/parser/parse_step.hpp"
 #include "druvo/parser/read_branch.hpp"
 #include "syntax_dump.hpp"
+#include "test_macros.hpp"
 
 namespace druvo {
 namespace {
@@ -23,7 +24,7 @@ std::vector<Token> lex(const std::string& text) {
 
 std::expected<Query, QueryError> parse(const std::string& text) {
   std::vector<Token> tokens = lex(text);
-  return parse_query(tokens, {}, nullptr);
+  return parse_with_macros(tokens, {}, nullptr);
 }
 
 // The first branch of the parsed query in its dumped form, or the error's display.
@@ -155,7 +156,7 @@ class StepParser : public ::testing::Test {
  protected:
   std::expected<Step, QueryError> step(const std::string& text) {
     tokens_ = lex(text);
-    parser_.emplace(tokens_, std::vector<Fragment>{}, nullptr);
+    parser_.emplace(tokens_, std::vector<Fragment>{}, macros_without_data());
     return parse_step(*parser_);
   }
   Parser& parser() { return *parser_; }
@@ -170,7 +171,7 @@ TEST_F(StepParser, RefusesReverseResolutionInsidePredicatesOnly) {
   for (const char* text : {"::rel-->Kind", "::rel<--Kind"}) {
     SCOPED_TRACE(text);
     std::vector<Token> tokens = lex(text);
-    Parser inside(tokens, {}, nullptr);
+    Parser inside(tokens, {}, macros_without_data());
     ScopedCount scope = inside.raise_scope_depth();
     auto hop = parse_step(inside);
     if (std::string(text).find("<--") == std::string::npos) {
@@ -211,7 +212,7 @@ TEST_F(StepParser, LeavesWhatBelongsToTheCaller) {
 
 TEST(ReadBranchProjection, ASpacedKeyIsLeftToTheCaller) {
   std::vector<Token> tokens = lex("/x:: prop");
-  Parser parser(tokens, {}, nullptr);
+  Parser parser(tokens, {}, macros_without_data());
   auto branch = read_branch(parser, Branch{});
   ASSERT_TRUE(branch.has_value()) << display_query_error(branch.error());
   EXPECT_EQ(dump_branch(*branch), "hop(/,name:x) ::");
@@ -220,7 +221,7 @@ TEST(ReadBranchProjection, ASpacedKeyIsLeftToTheCaller) {
 
 TEST(ParseSteps, CountersAreBackAfterAGroupAndAPredicate) {
   std::vector<Token> tokens = lex("(/a[1] .n(/b)|/c)* /d");
-  Parser parser(tokens, {}, nullptr);
+  Parser parser(tokens, {}, macros_without_data());
   auto group = parse_step(parser);
   ASSERT_TRUE(group.has_value()) << display_query_error(group.error());
   EXPECT_EQ(parser.pattern_depth, 0u);

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "druvo/lexer/tokenize.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 #include "druvo/parser/anchor_lookahead.hpp"
-#include "druvo/parser/parse_query.hpp"
 #include "druvo/parser/read_branch.hpp"
+#include "test_macros.hpp"
 
 namespace druvo {
 namespace {
@@ -20,7 +21,7 @@ std::vector<Token> lex(const std::string& text) {
 
 std::expected<Query, QueryError> parse(const std::string& text) {
   std::vector<Token> tokens = lex(text);
-  return parse_query(tokens, {}, nullptr);
+  return parse_with_macros(tokens, {}, nullptr);
 }
 
 TEST(ParseQuery, FailsWithTheTopLevelMessages) {
@@ -67,7 +68,7 @@ TEST(ReadBranch, StopsBeforeTheTokensThatEndABranch) {
   for (const char* text : {"^ |", "^ ||", "^ )", "^ @", "^ ;", "^ <=>", "^ $ |"}) {
     SCOPED_TRACE(text);
     std::vector<Token> tokens = lex(text);
-    Parser parser(tokens, {}, nullptr);
+    Parser parser(tokens, {}, macros_without_data());
     parser.advance();
     auto branch = read_branch(parser, Branch{Anchor::Root{}, {}, std::nullopt});
     ASSERT_TRUE(branch.has_value()) << display_query_error(branch.error());
@@ -78,7 +79,7 @@ TEST(ReadBranch, StopsBeforeTheTokensThatEndABranch) {
 
 TEST(ReadBranch, MapPipeEndsABranchOnlyOutsidePathPatterns) {
   std::vector<Token> tokens = lex("^ $ |");
-  Parser parser(tokens, {}, nullptr);
+  Parser parser(tokens, {}, macros_without_data());
   parser.advance();
   ScopedCount in_pattern = parser.raise_pattern_depth();
   // The "$" is read as a step now (a leaf flag), which the step parser has to take.
@@ -87,7 +88,7 @@ TEST(ReadBranch, MapPipeEndsABranchOnlyOutsidePathPatterns) {
 
 TEST(ReadBranch, ABranchGivenItsProjectionIsComplete) {
   std::vector<Token> tokens = lex("/a");
-  Parser parser(tokens, {}, nullptr);
+  Parser parser(tokens, {}, macros_without_data());
   auto branch = read_branch(parser, Branch{Anchor::None{}, {}, Projection::Property{}});
   ASSERT_TRUE(branch.has_value());
   EXPECT_EQ(parser.pos, 0u);
@@ -128,7 +129,7 @@ TEST(AnchorLookahead, MatchesWholeTokenSequencesOnly) {
   for (const AnchorCase& c : cases) {
     SCOPED_TRACE(c.text);
     std::vector<Token> tokens = lex(c.text);
-    Parser parser(tokens, {}, nullptr);
+    Parser parser(tokens, {}, macros_without_data());
     std::optional<AnchorMatch> match = match_anchor(parser);
     ASSERT_EQ(match.has_value(), c.anchor.has_value());
     EXPECT_EQ(parser.pos, 0u);

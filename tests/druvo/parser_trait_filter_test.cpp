@@ -8,6 +8,7 @@
 #include "druvo/parser/parse_step.hpp"
 #include "druvo/parser/trait_clauses.hpp"
 #include "syntax_dump.hpp"
+#include "test_macros.hpp"
 
 namespace druvo {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 std::string clauses_of(const std::string& filters) {
   auto tokens = tokenize("/x" + filters);
   if (!tokens) return display_query_error(tokens.error());
-  Parser parser(*tokens, {}, nullptr);
+  Parser parser(*tokens, {}, macros_without_data());
   auto step = parse_step(parser);
   if (!step) return display_query_error(step.error());
   EXPECT_TRUE(parser.at_end()) << filters;

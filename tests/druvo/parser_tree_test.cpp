@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "druvo/parser/kind_names.hpp"
-#include "druvo/parser/max_join_ref.hpp"
 #include "druvo/parser/substitute_params.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/kind_names.hpp"
+#include "druvo/syntax/max_join_ref.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "syntax_builders.hpp"
 
 namespace druvo {

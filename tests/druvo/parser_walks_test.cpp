@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "druvo/parser/has_reverse_resolution.hpp"
-#include "druvo/parser/max_join_ref.hpp"
 #include "druvo/parser/substitute_params.hpp"
-#include "druvo/parser/uses_outer_scope.hpp"
+#include "druvo/syntax/max_join_ref.hpp"
+#include "druvo/syntax/uses_outer_scope.hpp"
 #include "syntax_builders.hpp"
 
 namespace druvo {

@@ -12,7 +12,7 @@
 #include "druvo/quantity/normalise_units.hpp"
 #include "druvo/quantity/parse_quantity.hpp"
 #include "druvo/quantity/unit_table.hpp"
-#include "druvo/stdlib/parse_plain_decimal.hpp"
+#include "druvo/text/parse_plain_decimal.hpp"
 
 namespace druvo {
 namespace {

@@ -20,6 +20,7 @@
 #include "druvo/reflect/reflect_syntax.hpp"
 #include "druvo/reflect/reflection_arbor.hpp"
 #include "druvo/value/value_text.hpp"
+#include "test_macros.hpp"
 #include "tests/druvo/eval_support.hpp"
 
 namespace druvo::testing {
@@ -29,7 +30,7 @@ namespace {
 Expr expr_or_throw(const std::string& text) {
   auto tokens = tokenize(text);
   if (!tokens) throw std::invalid_argument("does not lex: " + text);
-  Parser parser(*tokens, {}, nullptr);
+  Parser parser(*tokens, {}, macros_without_data());
   parser.params = {"p"};
   auto expr = parse_value_expr(parser);
   if (!expr || !parser.at_end()) throw std::invalid_argument("does not parse: " + text);

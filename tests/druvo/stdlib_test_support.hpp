@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "druvo/parser/syntax_tree.hpp"
 #include "druvo/quantity/normalise_units.hpp"
 #include "druvo/quantity/quantity.hpp"
 #include "druvo/stdlib/scalar_function.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value.hpp"
 #include "druvo/value/value_text.hpp"
 

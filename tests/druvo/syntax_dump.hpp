@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "druvo/parser/kind_names.hpp"
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/kind_names.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo::testing {
 

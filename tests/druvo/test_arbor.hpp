@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 #include "druvo/quantity/normalise_units.hpp"
 #include "druvo/quantity/resolved_unit.hpp"
 #include "druvo/temporal/provenance.hpp"

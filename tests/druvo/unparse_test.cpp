@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "druvo/lexer/tokenize.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 #include "druvo/parser/parse_expression.hpp"
-#include "druvo/parser/parse_query.hpp"
 #include "druvo/unparse/quote_name.hpp"
 #include "expr_dump.hpp"
 #include "full_tree_dump.hpp"
 #include "random_query_text.hpp"
 #include "syntax_builders.hpp"
+#include "test_macros.hpp"
 #include "unparse_corpus.hpp"
 
 namespace druvo {
@@ -25,7 +26,7 @@ namespace {
 std::expected<Query, QueryError> parse_text(std::string_view text) {
   auto tokens = tokenize(text);
   if (!tokens) return std::unexpected(tokens.error());
-  return parse_query(*tokens, {}, nullptr);
+  return parse_with_macros(*tokens, {}, nullptr);
 }
 
 // The parsed query; a failure to parse fails the test.
@@ -44,7 +45,7 @@ Expr parsed_expr(std::string_view text) {
   auto tokens = tokenize(text);
   EXPECT_TRUE(tokens.has_value()) << text;
   if (!tokens) return Expr{};
-  Parser parser(*tokens, {}, nullptr);
+  Parser parser(*tokens, {}, macros_without_data());
   parser.params = {"p"};
   auto expr = parse_value_expr(parser);
   EXPECT_TRUE(expr.has_value()) << text << ": " << display_query_error(expr.error());

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "druvo/lexer/tokenize.hpp"
-#include "druvo/parser/parse_query.hpp"
+#include "druvo/macro/parse_with_macros.hpp"
 #include "druvo/unparse/unparse.hpp"
 #include "tests/druvo/full_tree_dump.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
@@ -20,7 +20,7 @@ namespace {
 std::expected<druvo::Query, druvo::QueryError> parse_text(std::string_view text) {
   auto tokens = druvo::tokenize(text);
   if (!tokens) return std::unexpected(tokens.error());
-  return druvo::parse_query(*tokens, {}, nullptr);
+  return druvo::parse_with_macros(*tokens, {}, nullptr);
 }
 
 // A group right before the "?" of a conditional or of a value-match arm takes it as its reach

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "druvo/exec/children_named_filter.hpp"
+#include "druvo/arbor/children_named_filter.hpp"
 #include "druvo/quantity/normalise_units.hpp"
 #include "tests/src/arbor_sample_vault.hpp"
 

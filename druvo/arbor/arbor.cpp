@@ -1,6 +1,6 @@
-#include "druvo/exec/arbor.hpp"
+#include "druvo/arbor/arbor.hpp"
 
-#include "druvo/exec/children_named_filter.hpp"
+#include "druvo/arbor/children_named_filter.hpp"
 
 namespace druvo {
 

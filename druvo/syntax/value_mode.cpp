@@ -1,4 +1,4 @@
-#include "druvo/parser/value_mode.hpp"
+#include "druvo/syntax/value_mode.hpp"
 
 #include <algorithm>
 

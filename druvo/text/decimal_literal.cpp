@@ -1,4 +1,4 @@
-#include "druvo/stdlib/decimal_literal.hpp"
+#include "druvo/text/decimal_literal.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Whether a subtree reaches the enclosing scope: true when an Expr::Outer ("$$") occurs in it.
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

@@ -1,4 +1,4 @@
-#include "druvo/exec/children_named_filter.hpp"
+#include "druvo/arbor/children_named_filter.hpp"
 
 namespace druvo {
 

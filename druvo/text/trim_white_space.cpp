@@ -1,4 +1,4 @@
-#include "druvo/stdlib/trim_white_space.hpp"
+#include "druvo/text/trim_white_space.hpp"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "druvo/stdlib/parse_plain_decimal.hpp"
+#include "druvo/text/parse_plain_decimal.hpp"
 
-#include "druvo/stdlib/decimal_literal.hpp"
+#include "druvo/text/decimal_literal.hpp"
 
 namespace druvo {
 

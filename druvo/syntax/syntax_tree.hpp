@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "druvo/parser/box.hpp"
+#include "druvo/syntax/box.hpp"
 #include "druvo/value/value.hpp"
 #include "platform/regex/regex.hpp"
 

@@ -1,4 +1,4 @@
-#include "druvo/parser/word_tests.hpp"
+#include "druvo/syntax/word_tests.hpp"
 
 #include "druvo/lexer/character_classes.hpp"
 #include "platform/unicode/properties.hpp"

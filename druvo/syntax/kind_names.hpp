@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 

@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
-#include "druvo/parser/syntax_tree.hpp"
-#include "druvo/parser/tree_children.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
+#include "druvo/syntax/tree_children.hpp"
 
 namespace druvo {
 

@@ -1,4 +1,4 @@
-#include "druvo/stdlib/decimal_text.hpp"
+#include "druvo/text/decimal_text.hpp"
 
 namespace druvo {
 

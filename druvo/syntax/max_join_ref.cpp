@@ -1,8 +1,8 @@
-#include "druvo/parser/max_join_ref.hpp"
+#include "druvo/syntax/max_join_ref.hpp"
 
 #include <algorithm>
 
-#include "druvo/parser/for_each_expression.hpp"
+#include "druvo/syntax/for_each_expression.hpp"
 
 namespace druvo {
 

@@ -1,6 +1,6 @@
-#include "druvo/parser/uses_outer_scope.hpp"
+#include "druvo/syntax/uses_outer_scope.hpp"
 
-#include "druvo/parser/for_each_expression.hpp"
+#include "druvo/syntax/for_each_expression.hpp"
 
 namespace druvo {
 

@@ -1,4 +1,4 @@
-#include "druvo/parser/kind_names.hpp"
+#include "druvo/syntax/kind_names.hpp"
 
 #include <array>
 

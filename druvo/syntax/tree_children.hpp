@@ -10,7 +10,7 @@
 
 #include <type_traits>
 
-#include "druvo/parser/syntax_tree.hpp"
+#include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo::tree {
 
