@@ -1,6 +1,7 @@
 #pragma once
 // Whether a name may stand after "@|" (in a pipeline or inside a group), with the argument
-// shape its name needs. A name that is not an aggregate is not yet supported.
+// shape its name needs; the row the stage then keeps. A name that is not an aggregate is not
+// yet supported.
 
 #include <expected>
 #include <span>
@@ -8,10 +9,11 @@
 
 #include "druvo/lexer/query_error.hpp"
 #include "druvo/parser/syntax_tree.hpp"
+#include "druvo/stdlib/function_registry.hpp"
 
 namespace druvo {
 
-std::expected<void, QueryError> check_aggregate_stage(std::string_view name,
-                                                      std::span<const StageArg> args);
+std::expected<const FunctionRow*, QueryError> check_aggregate_stage(std::string_view name,
+                                                                    std::span<const StageArg> args);
 
 }  // namespace druvo
