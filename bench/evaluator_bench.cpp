@@ -77,11 +77,16 @@ void BM_GroupTenDeep(benchmark::State& state) {
 void BM_EdgeHopOverOneHub(benchmark::State& state) {
   run(state, "/hub ->x @| count", one_hub());
 }
+// Four per-item function stages over the numbers of the million leaves.
+void BM_FunctionStagesPerItem(benchmark::State& state) {
+  run(state, "//l*::n | abs | round(1) | year | upper");
+}
 
 BENCHMARK(BM_WalkEveryNode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PredicateOverAllNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupTenDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EdgeHopOverOneHub)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FunctionStagesPerItem)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

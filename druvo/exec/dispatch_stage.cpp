@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 
 #include "druvo/exec/branch_start_nodes.hpp"
 #include "druvo/exec/eval_expr.hpp"
@@ -17,8 +19,7 @@
 #include "druvo/exec/test_condition.hpp"
 #include "druvo/exec/walk_path.hpp"
 #include "druvo/stdlib/aggregate.hpp"
-#include "druvo/stdlib/name_tables.hpp"
-#include "druvo/stdlib/scalar_function.hpp"
+#include "druvo/stdlib/function_registry.hpp"
 #include "druvo/value/value_text.hpp"
 
 namespace druvo {
@@ -178,9 +179,9 @@ ItemList map_items(ItemList items, const Stage& inner, const StageFrame& frame) 
   return items;
 }
 
-ItemList apply_key_stage(ItemList items, std::string_view name, const std::vector<StageArg>& args,
-                         const StageFrame& frame) {
-  if (name == "group") return group_stage(std::move(items), args, frame);
+ItemList apply_key_stage(ItemList items, const FunctionRow& row, std::string_view name,
+                         const std::vector<StageArg>& args, const StageFrame& frame) {
+  if (row.list_work == ListWork::Group) return group_stage(std::move(items), args, frame);
   return sort_stage(std::move(items), name, args, frame);
 }
 
@@ -190,21 +191,34 @@ void name_bare_items(ItemList& items, const Arbor& arbor) {
   }
 }
 
+[[noreturn]] void unplaced(const FunctionRow& row, std::string_view position) {
+  throw std::logic_error("'" + std::string(row.name) + "' cannot run after " +
+                         std::string(position));
+}
+
 ItemList aggregate_items(ItemList items, const Stage::Agg& agg, const StageFrame& frame) {
-  const std::string& name = agg.name;
-  if (name == "shift") return shift_stage(std::move(items), agg.args, frame);
-  if (name == "window") return window_stage(std::move(items), agg.args, frame);
-  if (name == "ungroup") return ungroup_stage(std::move(items));
-  if (stage_takes_key(name)) return apply_key_stage(std::move(items), name, agg.args, frame);
+  const FunctionRow& row = resolved_row(agg.row);
   const Arbor& arbor = frame.env.arbor();
-  if (name == "first" || name == "last" || name == "unique" || name == "reverse" ||
-      name == "sort") {
-    name_bare_items(items, arbor);
-    if (name == "first") {
+  switch (row.list_work) {
+    case ListWork::Shift:
+      return shift_stage(std::move(items), agg.args, frame);
+    case ListWork::Window:
+      return window_stage(std::move(items), agg.args, frame);
+    case ListWork::Ungroup:
+      return ungroup_stage(std::move(items));
+    case ListWork::Keyed:
+    case ListWork::Group:
+      return apply_key_stage(std::move(items), row, agg.name, agg.args, frame);
+    case ListWork::First:
+      name_bare_items(items, arbor);
       if (items.size() > 1) items.resize(1);
-    } else if (name == "last") {
+      return items;
+    case ListWork::Last:
+      name_bare_items(items, arbor);
       if (items.size() > 1) items.erase(items.begin(), items.end() - 1);
-    } else if (name == "unique") {
+      return items;
+    case ListWork::Unique: {
+      name_bare_items(items, arbor);
       std::vector<std::string> seen;
       std::erase_if(items, [&](const PipelineItem& item) {
         std::string text = display_value(*item.value());
@@ -212,95 +226,110 @@ ItemList aggregate_items(ItemList items, const Stage::Agg& agg, const StageFrame
         seen.push_back(std::move(text));
         return false;
       });
-    } else if (name == "reverse") {
-      std::reverse(items.begin(), items.end());
-    } else {
-      items = sort_by_value(std::move(items), agg.args, frame.env);
+      return items;
     }
-    return items;
+    case ListWork::Reverse:
+      name_bare_items(items, arbor);
+      std::reverse(items.begin(), items.end());
+      return items;
+    case ListWork::Sort:
+      name_bare_items(items, arbor);
+      return sort_by_value(std::move(items), agg.args, frame.env);
+    case ListWork::Count: {
+      // The number of items is the whole answer: their values are not needed.
+      NodeId node = items.empty() ? 0 : items.front().node;
+      ItemList out;
+      out.emplace_back(node).set_value(Value::integer(static_cast<std::int64_t>(items.size())));
+      return out;
+    }
+    case ListWork::Values: {
+      NodeId node = items.empty() ? 0 : items.front().node;
+      std::vector<Value> values;
+      values.reserve(items.size());
+      for (const PipelineItem& item : items) values.push_back(item_value_or_name(arbor, item));
+      ItemList out;
+      for (Value& result : row.per_list(agg.args, std::move(values), frame.env.units())) {
+        out.emplace_back(node).set_value(std::move(result));
+      }
+      return out;
+    }
+    case ListWork::None:
+      break;
   }
-  NodeId node = items.empty() ? 0 : items.front().node;
-  if (name == "count") {
-    // The number of items is the whole answer: their values are not needed.
-    ItemList out;
-    out.emplace_back(node).set_value(Value::integer(static_cast<std::int64_t>(items.size())));
-    return out;
-  }
-  std::vector<Value> values;
-  values.reserve(items.size());
-  for (const PipelineItem& item : items) values.push_back(item_value_or_name(arbor, item));
-  ItemList out;
-  for (Value& result : apply_aggregate(name, agg.args, std::move(values), frame.env.units())) {
-    out.emplace_back(node).set_value(std::move(result));
-  }
-  return out;
+  unplaced(row, "'@|'");
 }
 
 ItemList function_items(ItemList items, const Stage::Func& func, const StageFrame& frame) {
-  const std::string& name = func.name;
+  const FunctionRow& row = resolved_row(func.row);
   const Arbor& arbor = frame.env.arbor();
-  if (name == "sh") return sh_stage(std::move(items), func.args, frame);
-  if (stage_takes_key(name)) {
-    for (PipelineItem& item : items) {
-      if (item.members().empty()) continue;
-      ItemList& members = item.mutable_members();
-      members = apply_key_stage(std::move(members), name, func.args, frame);
-      Value::List values;
-      values.reserve(members.size());
-      for (const PipelineItem& member : members) {
-        values.push_back(item_value_or_name(arbor, member));
+  switch (row.reads) {
+    case ItemReading::Command:
+      return sh_stage(std::move(items), func.args, frame);
+    case ItemReading::Members:
+      for (PipelineItem& item : items) {
+        if (item.members().empty()) continue;
+        ItemList& members = item.mutable_members();
+        members = apply_key_stage(std::move(members), row, func.name, func.args, frame);
+        Value::List values;
+        values.reserve(members.size());
+        for (const PipelineItem& member : members) {
+          values.push_back(item_value_or_name(arbor, member));
+        }
+        item.set_value(Value::list(std::move(values)));
       }
-      item.set_value(Value::list(std::move(values)));
-    }
-    return items;
-  }
-  if (is_aggregate_stage(name)) {
-    for (PipelineItem& item : items) {
-      std::vector<Value> inputs;
-      if (Value* value = item.value(); value && value->is_list()) {
-        inputs = std::move(value->as_list());
-      } else {
-        inputs.push_back(item_value_or_name(arbor, item));
+      return items;
+    case ItemReading::ListOrName:
+      for (PipelineItem& item : items) {
+        std::vector<Value> inputs;
+        if (Value* value = item.value(); value && value->is_list()) {
+          inputs = std::move(value->as_list());
+        } else {
+          inputs.push_back(item_value_or_name(arbor, item));
+        }
+        std::vector<Value> results = row.per_list(func.args, std::move(inputs), frame.env.units());
+        item.set_value(results.size() == 1 ? std::move(results.front())
+                                           : Value::list(std::move(results)));
+        item.clear_members();
       }
-      std::vector<Value> results =
-          apply_aggregate(name, func.args, std::move(inputs), frame.env.units());
-      item.set_value(results.size() == 1 ? std::move(results.front())
-                                         : Value::list(std::move(results)));
-      item.clear_members();
-    }
-    return items;
-  }
-  if (name == "xml") return xml_stage(std::move(items), arbor);
-  if (name == "rec" || name == "record") {
-    return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
-      Value::Record entries;
-      for (auto& [field, value] :
-           eval_record_fields(frame.env, func.args, item.node, frame.context, scope)) {
-        entries.push_back(RecordEntry{std::move(field), std::move(value)});
+      return items;
+    case ItemReading::Node:
+      return xml_stage(std::move(items), arbor);
+    case ItemReading::Fields:
+      return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
+        Value::Record entries;
+        for (auto& [field, value] :
+             eval_record_fields(frame.env, func.args, item.node, frame.context, scope)) {
+          entries.push_back(RecordEntry{std::move(field), std::move(value)});
+        }
+        item.set_value(Value::record(std::move(entries)));
+      });
+    case ItemReading::ValueOrTree:
+      for (PipelineItem& item : items) {
+        std::string json = item.value() ? value_to_json(*item.value())
+                                        : value_to_json(node_to_value(arbor, item.node));
+        item.set_value(Value::text(std::move(json)));
       }
-      item.set_value(Value::record(std::move(entries)));
-    });
-  }
-  if (name == "json") {
-    for (PipelineItem& item : items) {
-      std::string json = item.value() ? value_to_json(*item.value())
-                                      : value_to_json(node_to_value(arbor, item.node));
-      item.set_value(Value::text(std::move(json)));
+      return items;
+    case ItemReading::Value:
+    case ItemReading::Display: {
+      ItemList out;
+      out.reserve(items.size());
+      static const Value null_value;
+      for (PipelineItem& item : items) {
+        FunctionResult results = apply_item_function(
+            row, func.args, item.value() ? *item.value() : null_value, frame.env.units());
+        if (!results) {
+          frame.env.failure().fail(std::move(results.error()));
+          return {};
+        }
+        fan_out(frame.env, std::move(item), std::move(*results), out);
+      }
+      return out;
     }
-    return items;
+    case ItemReading::None:
+      break;
   }
-  ItemList out;
-  out.reserve(items.size());
-  for (PipelineItem& item : items) {
-    FunctionResult results =
-        apply_scalar_function(func, item.value() ? *item.value() : Value(), frame.env.units());
-    if (!results) {
-      frame.env.failure().fail(std::move(results.error()));
-      return {};
-    }
-    fan_out(frame.env, std::move(item), std::move(*results), out);
-  }
-  return out;
+  unplaced(row, "'|'");
 }
 
 ItemList apply_stage(ItemList items, const Stage& stage, const StageFrame& frame) {

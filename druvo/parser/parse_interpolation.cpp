@@ -6,6 +6,7 @@
 
 #include "druvo/lexer/tokenize.hpp"
 #include "druvo/parser/parse_expression.hpp"
+#include "druvo/stdlib/function_registry.hpp"
 
 namespace druvo {
 
@@ -70,6 +71,7 @@ std::expected<Expr, QueryError> build_interp(Parser& parser, std::span<const Int
 std::expected<Stage, QueryError> shell_stage(Parser& parser, std::span<const InterpPart> parts) {
   Stage::Func sh;
   sh.name = "sh";
+  sh.row = &function_row("sh");
   if (parts.size() == 1 && parts.front().kind == InterpPartKind::Text) {
     sh.args.emplace_back(StageArg::Literal{Value::text(parts.front().text)});
   } else {

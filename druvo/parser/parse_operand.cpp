@@ -260,11 +260,10 @@ std::expected<Expr, QueryError> call_operand(Parser& parser) {
       return fail("'" + name + "(...)' as an operand cannot ride a range as its topic");
   }
   call->args.erase(call->args.begin());
-  if (auto checked = check_function_stage(name, call->args); !checked) {
-    return std::unexpected(std::move(checked.error()));
-  }
+  auto row = check_function_stage(name, call->args);
+  if (!row) return std::unexpected(std::move(row.error()));
   std::vector<Stage> stages;
-  stages.emplace_back(Stage::Func{std::move(call->name), std::move(call->args)});
+  stages.emplace_back(Stage::Func{std::move(call->name), std::move(call->args), *row});
   return Expr::Piped{std::move(topic), std::move(stages)};
 }
 

@@ -15,6 +15,7 @@
 #include "druvo/parser/pipe_fragment.hpp"
 #include "druvo/parser/read_branch.hpp"
 #include "druvo/parser/shared_checks.hpp"
+#include "druvo/stdlib/function_registry.hpp"
 #include "druvo/syntax/value_mode.hpp"
 #include "druvo/syntax/word_tests.hpp"
 #include "platform/regex/regex.hpp"
@@ -85,8 +86,9 @@ std::expected<void, QueryError> parse_collection_stage(Parser& parser, std::vect
   }
   auto call = parse_call(parser);
   if (!call) return std::unexpected(std::move(call.error()));
-  if (auto checked = check_aggregate_stage(call->name, call->args); !checked) return checked;
-  stages.emplace_back(Stage::Agg{std::move(call->name), std::move(call->args)});
+  auto row = check_aggregate_stage(call->name, call->args);
+  if (!row) return std::unexpected(std::move(row.error()));
+  stages.emplace_back(Stage::Agg{std::move(call->name), std::move(call->args), *row});
   return {};
 }
 
@@ -134,6 +136,7 @@ std::expected<Stage, QueryError> substitution_stage(Parser& parser) {
   }
   Stage::Func func;
   func.name = "s";
+  func.row = &function_row("s");
   func.args.emplace_back(StageArg::Literal{Value::text(token.pattern)});
   func.args.emplace_back(StageArg::Literal{Value::text(token.replacement)});
   func.args.emplace_back(StageArg::Literal{Value::text(token.mods)});
@@ -185,10 +188,9 @@ std::expected<Stage, QueryError> function_stage(Parser& parser) {
         "now() is a call operand (the invocation instant); it takes no topic \u2014 use it in "
         "expression position: [::date > now() - 12h]");
   }
-  if (auto checked = check_function_stage(call->name, call->args); !checked) {
-    return std::unexpected(std::move(checked.error()));
-  }
-  return Stage::Func{std::move(call->name), std::move(call->args)};
+  auto row = check_function_stage(call->name, call->args);
+  if (!row) return std::unexpected(std::move(row.error()));
+  return Stage::Func{std::move(call->name), std::move(call->args), *row};
 }
 
 // "%" is current: "%." or "%%.".

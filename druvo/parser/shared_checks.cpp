@@ -4,23 +4,6 @@
 
 namespace druvo {
 
-std::expected<void, QueryError> declare_field(std::vector<std::string>& fields,
-                                              std::string_view stage, std::string_view field) {
-  if (std::find(fields.begin(), fields.end(), field) != fields.end()) {
-    std::string message(stage);
-    message += " names the field '";
-    message += field;
-    message += "' twice \u2014 name one explicitly: ";
-    message += stage;
-    message += "(\"other-";
-    message += field;
-    message += "\", ...)";
-    return std::unexpected(QueryError::parse(std::move(message)));
-  }
-  fields.emplace_back(field);
-  return {};
-}
-
 std::expected<void, QueryError> check_macro_bang(std::string_view macro, bool data_aware,
                                                  bool bang) {
   std::string name(macro);

@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "druvo/lexer/query_error.hpp"
+// declare_field, which the field-list checks of the function registry share.
+#include "druvo/stdlib/function_arg_checks.hpp"
 
 namespace druvo {
-
-// Appends `field` to the names a record stage has declared; a name declared twice fails with
-// "{stage} names the field '{field}' twice — name one explicitly: {stage}("other-{field}", ...)".
-std::expected<void, QueryError> declare_field(std::vector<std::string>& fields,
-                                              std::string_view stage, std::string_view field);
 
 // A data-aware macro must be invoked with "!" and nothing else may be.
 std::expected<void, QueryError> check_macro_bang(std::string_view macro, bool data_aware,

@@ -7,8 +7,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "druvo/stdlib/numeric_aggregates.hpp"
-#include "druvo/stdlib/pick_extreme.hpp"
+#include "druvo/stdlib/function_registry.hpp"
 #include "druvo/stdlib/stage_arguments.hpp"
 #include "druvo/stdlib/stage_collator.hpp"
 #include "druvo/value/value_order.hpp"
@@ -16,12 +15,6 @@
 
 namespace druvo {
 namespace {
-
-std::vector<Value> one(Value value) {
-  std::vector<Value> values;
-  values.push_back(std::move(value));
-  return values;
-}
 
 // Items in the order of `order`, a permutation of their positions.
 std::vector<Value> permuted(std::vector<Value>& values, const std::vector<std::size_t>& order) {
@@ -42,6 +35,8 @@ std::vector<Value> stable_sort_by(std::vector<Value> values, const std::vector<K
   return permuted(values, order);
 }
 
+}  // namespace
+
 Value join_values(std::span<const StageArg> args, const std::vector<Value>& values) {
   const std::string_view separator = literal_text_argument(args).value_or("");
   std::string text;
@@ -51,8 +46,6 @@ Value join_values(std::span<const StageArg> args, const std::vector<Value>& valu
   }
   return Value::text(std::move(text));
 }
-
-}  // namespace
 
 std::vector<Value> unique_values(std::vector<Value> values) {
   std::unordered_set<std::string> seen;
@@ -83,29 +76,9 @@ std::vector<Value> sort_values(std::span<const StageArg> args, std::vector<Value
 
 std::vector<Value> apply_aggregate(std::string_view name, std::span<const StageArg> args,
                                    std::vector<Value> values, UnitResolver resolve) {
-  if (name == "count") return one(Value::integer(static_cast<std::int64_t>(values.size())));
-  if (name == "first" || name == "last") {
-    if (values.empty()) return values;
-    return one(std::move(name == "first" ? values.front() : values.back()));
-  }
-  if (name == "reverse") {
-    std::reverse(values.begin(), values.end());
-    return values;
-  }
-  if (name == "unique") return unique_values(std::move(values));
-  if (name == "join") return one(join_values(args, values));
-  if (name == "sort") return sort_values(args, std::move(values), resolve);
-  if (name == "min") return pick_extreme(std::move(values), std::strong_ordering::less, resolve);
-  if (name == "max") {
-    return pick_extreme(std::move(values), std::strong_ordering::greater, resolve);
-  }
-  if (name == "sum") return one(sum_of(values, resolve));
-  if (name == "product") return one(product_of(values));
-  if (name == "mean" || name == "avg") return one(mean_of(values, resolve));
-  if (name == "median") return one(median_of(values, resolve));
-  if (name == "variance") return one(spread_of(values, Spread::Variance, resolve));
-  if (name == "stddev") return one(spread_of(values, Spread::StandardDeviation, resolve));
-  return values;
+  const FunctionRow* row = find_function(name);
+  if (row == nullptr || row->per_list == nullptr) return values;
+  return row->per_list(args, std::move(values), resolve);
 }
 
 }  // namespace druvo

@@ -13,10 +13,14 @@
 
 namespace druvo {
 
-// sum, min, max, avg, mean, median, stddev, variance, product, count, first, last, unique,
-// reverse, join and sort. The list is consumed: kept items are moved into the result.
+// The list function of the registry row named `name`: sum, min, max, avg, mean, median,
+// stddev, variance, product, count, first, last, unique, reverse, join and sort. The list is
+// consumed: kept items are moved into the result.
 std::vector<Value> apply_aggregate(std::string_view name, std::span<const StageArg> args,
                                    std::vector<Value> values, UnitResolver resolve);
+
+// The display texts joined by a literal text separator (none by default).
+Value join_values(std::span<const StageArg> args, const std::vector<Value>& values);
 
 // The items in order, each dropped when an earlier kept item shows the same display text.
 std::vector<Value> unique_values(std::vector<Value> values);

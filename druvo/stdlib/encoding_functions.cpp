@@ -23,11 +23,6 @@ Value from_decoded(std::optional<Value> decoded) {
 
 }  // namespace
 
-bool is_encoding_function(std::string_view name) {
-  return name == "sha256" || name == "base64" || name == "base64url" || name == "base32" ||
-         name == "crockford32" || name == "hex" || name == "decode" || name == "dec";
-}
-
 Value decode_text(std::string_view format, std::string_view text) {
   if (format == "json") return from_decoded(decode_json(text));
   if (format == "yaml") return from_decoded(decode_yaml(text));
@@ -38,21 +33,24 @@ Value decode_text(std::string_view format, std::string_view text) {
   return Value::text(std::move(*bytes));
 }
 
-Value apply_encoding_function(std::string_view name, std::string_view display,
-                              std::string_view format) {
-  if (name == "sha256") return Value::text(sha256_hex(display));
-  if (name == "base64") return Value::text(base64_encode(display, kStandardBase64Alphabet, true));
-  if (name == "base64url") {
-    return Value::text(base64_encode(display, kUrlSafeBase64Alphabet, false));
+Value encode_text(Encoding encoding, std::string_view display) {
+  switch (encoding) {
+    case Encoding::Sha256:
+      return Value::text(sha256_hex(display));
+    case Encoding::Base64:
+      return Value::text(base64_encode(display, kStandardBase64Alphabet, true));
+    case Encoding::Base64Url:
+      return Value::text(base64_encode(display, kUrlSafeBase64Alphabet, false));
+    case Encoding::Base32:
+      return Value::text(base32_encode(display));
+    case Encoding::Crockford32:
+      return Value::text(crockford32_encode(display));
+    case Encoding::Hex: {
+      std::string text;
+      append_hex_bytes(display, text);
+      return Value::text(std::move(text));
+    }
   }
-  if (name == "base32") return Value::text(base32_encode(display));
-  if (name == "crockford32") return Value::text(crockford32_encode(display));
-  if (name == "hex") {
-    std::string text;
-    append_hex_bytes(display, text);
-    return Value::text(std::move(text));
-  }
-  if (name == "decode" || name == "dec") return decode_text(format, display);
   return Value::null();
 }
 

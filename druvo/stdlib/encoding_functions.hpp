@@ -2,19 +2,17 @@
 // The encoding pipeline functions: digests, binary-to-text encodings of the UTF-8 bytes of the
 // display text, and decoding by format name.
 
+#include <cstdint>
 #include <string_view>
 
 #include "druvo/value/value.hpp"
 
 namespace druvo {
 
-// True for sha256, base64, base64url, base32, crockford32, hex, decode and dec.
-bool is_encoding_function(std::string_view name);
+enum class Encoding : std::uint8_t { Sha256, Base64, Base64Url, Base32, Crockford32, Hex };
 
-// The function named `name` (one that is_encoding_function accepts) over the display text;
-// `format` is decode's argument (the empty text when not given).
-Value apply_encoding_function(std::string_view name, std::string_view display,
-                              std::string_view format);
+// The digest or encoding of the UTF-8 bytes of the display text.
+Value encode_text(Encoding encoding, std::string_view display);
 
 // A document format (json, yaml, toml, xml) decoded into a value, or a binary-to-text format
 // decoded into bytes that must be UTF-8 text; null when it does not decode or the format is

@@ -1,28 +1,22 @@
 #include "druvo/stdlib/name_tables.hpp"
 
-#include <algorithm>
+#include "druvo/stdlib/function_registry.hpp"
 
 namespace druvo {
 
-namespace {
-
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-}  // namespace
-
 bool is_aggregate_stage(std::string_view name) {
-  return contains(kAggregateStageNames, name);
+  const FunctionRow* row = find_function(name);
+  return row != nullptr && row->check_after_at_bar != nullptr;
 }
 
 bool stage_takes_key(std::string_view name) {
-  return contains(kKeyedStageNames, name);
+  const FunctionRow* row = find_function(name);
+  return row != nullptr && (row->list_work == ListWork::Keyed || row->list_work == ListWork::Group);
 }
 
 bool is_scalar_function_name(std::string_view name) {
-  return contains(kScalarFunctionNames, name);
+  const FunctionRow* row = find_function(name);
+  return row != nullptr && row->check_after_bar != nullptr && row->check_after_at_bar == nullptr;
 }
 
 }  // namespace druvo

@@ -1,7 +1,5 @@
 #include "druvo/stdlib/time_functions.hpp"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,57 +20,6 @@
 
 namespace druvo {
 namespace {
-
-enum class TimeFunction : std::uint8_t {
-  Datetime,
-  Epoch,
-  Isoformat,
-  Year,
-  Month,
-  Day,
-  Hour,
-  Minute,
-  Second,
-  Weekday,
-  Date,
-  Isodate,
-  Isomonth,
-  Isoweek,
-  Seconds,
-  Minutes,
-  Hours,
-  Days,
-  Duration,
-  Strptime,
-  Strftime,
-};
-
-struct NamedTimeFunction {
-  std::string_view name;
-  TimeFunction function;
-};
-
-constexpr std::array<NamedTimeFunction, 24> kTimeFunctions = {{
-    {"datetime", TimeFunction::Datetime},   {"epoch", TimeFunction::Epoch},
-    {"isoformat", TimeFunction::Isoformat}, {"year", TimeFunction::Year},
-    {"month", TimeFunction::Month},         {"day", TimeFunction::Day},
-    {"hour", TimeFunction::Hour},           {"minute", TimeFunction::Minute},
-    {"second", TimeFunction::Second},       {"weekday", TimeFunction::Weekday},
-    {"date", TimeFunction::Date},           {"isodate", TimeFunction::Isodate},
-    {"isomonth", TimeFunction::Isomonth},   {"isoweek", TimeFunction::Isoweek},
-    {"seconds", TimeFunction::Seconds},     {"minutes", TimeFunction::Minutes},
-    {"hours", TimeFunction::Hours},         {"days", TimeFunction::Days},
-    {"duration", TimeFunction::Duration},   {"td", TimeFunction::Duration},
-    {"strptime", TimeFunction::Strptime},   {"tp", TimeFunction::Strptime},
-    {"strftime", TimeFunction::Strftime},   {"tfmt", TimeFunction::Strftime},
-}};
-
-std::optional<TimeFunction> find_time_function(std::string_view name) {
-  for (const auto& entry : kTimeFunctions) {
-    if (entry.name == name) return entry.function;
-  }
-  return std::nullopt;
-}
 
 Instant zoneless(const InstantSeconds& at) {
   return Instant{at.secs, at.nanos, std::nullopt};
@@ -171,15 +118,9 @@ Value calendar_function(TimeFunction function, const InstantSeconds& at) {
 
 }  // namespace
 
-bool is_time_function(std::string_view name) {
-  return find_time_function(name).has_value();
-}
-
-Value apply_time_function(std::string_view name, const Value& input,
+Value apply_time_function(TimeFunction function, const Value& input,
                           std::optional<std::string_view> pattern, UnitResolver resolve) {
-  const auto function = find_time_function(name);
-  if (!function) return input;
-  switch (*function) {
+  switch (function) {
     case TimeFunction::Datetime: {
       if (input.is_text()) {
         auto instant = parse_instant(input.as_text());
@@ -213,7 +154,7 @@ Value apply_time_function(std::string_view name, const Value& input,
     }
     default: {
       const auto at = as_instant(input);
-      return at ? calendar_function(*function, *at) : Value::null();
+      return at ? calendar_function(function, *at) : Value::null();
     }
   }
 }

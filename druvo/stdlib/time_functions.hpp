@@ -3,6 +3,7 @@
 // Calendar fields are those of the UTC day; the offset of an instant only matters to
 // `datetime` and `strftime`, which keep it.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -13,12 +14,32 @@ namespace druvo {
 
 inline constexpr std::string_view kDefaultTimePattern = "%Y-%m-%dT%H:%M:%S";
 
-// True for the names this family handles (aliases included).
-bool is_time_function(std::string_view name);
+enum class TimeFunction : std::uint8_t {
+  Datetime,
+  Epoch,
+  Isoformat,
+  Year,
+  Month,
+  Day,
+  Hour,
+  Minute,
+  Second,
+  Weekday,
+  Date,
+  Isodate,
+  Isomonth,
+  Isoweek,
+  Seconds,
+  Minutes,
+  Hours,
+  Days,
+  Duration,  // also "td"
+  Strptime,  // also "tp"
+  Strftime,  // also "tfmt"
+};
 
-// The function named `name` (one that is_time_function accepts) applied to the input;
 // `pattern` is the text argument of strptime and strftime, absent for the default.
-Value apply_time_function(std::string_view name, const Value& input,
+Value apply_time_function(TimeFunction function, const Value& input,
                           std::optional<std::string_view> pattern, UnitResolver resolve);
 
 }  // namespace druvo

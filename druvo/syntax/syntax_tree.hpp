@@ -604,11 +604,19 @@ enum class StageKind : std::uint8_t {
   Map = 11,
 };
 
+// A pipeline function's row in the function registry (druvo/stdlib/function_registry.hpp).
+struct FunctionRow;
+
+// A stage that names a pipeline function. `row` is set by the parser when it resolves the
+// name; the evaluator runs the stage from it.
+struct NamedStage {
+  std::string name;
+  std::vector<StageArg> args;
+  const FunctionRow* row = nullptr;
+};
+
 struct Stage {
-  struct Func {
-    std::string name;
-    std::vector<StageArg> args;
-  };
+  struct Func : NamedStage {};
   struct Push {
     std::optional<std::string> name;
   };
@@ -623,10 +631,7 @@ struct Stage {
     std::optional<std::string> name;
     druvo::Expr expr;
   };
-  struct Agg {
-    std::string name;
-    std::vector<StageArg> args;
-  };
+  struct Agg : NamedStage {};
   struct Select {
     Predicate predicate;
   };
