@@ -3,15 +3,12 @@
 #include <string>
 
 #include "druvo/parser/max_join_ref.hpp"
+#include "druvo/parser/parser.hpp"
 #include "druvo/parser/uses_outer_scope.hpp"
 
 namespace druvo {
 
 namespace {
-
-std::unexpected<QueryError> fail(std::string message) {
-  return std::unexpected(QueryError::parse(std::move(message)));
-}
 
 bool is_join_condition(const Cond& cond) {
   return max_join_ref(cond) > 0 || uses_outer_scope(cond);
