@@ -175,10 +175,10 @@ struct EnterAll {
 };
 
 // Calls `visit(node)` for `root` and every node below it that is entered, parents before their
-// children and siblings in source order; the pending nodes are kept in a vector, since trees
-// nest as deep as their operator chains are long. `enter(parent, child)` false leaves the child
-// and all below it out. `visit` returns false to end the walk early; the result is false
-// exactly when it did.
+// children and siblings in the order for_each_child gives them; the pending nodes are kept in a
+// vector, since trees nest as deep as their operator chains are long. `enter(parent, child)` false
+// leaves the child and all below it out. `visit` returns false to end the walk early; the result is
+// false exactly when it did.
 template <class Root, class Visit, class Enter>
 bool walk(const Root& root, Visit&& visit, Enter&& enter) {
   std::vector<NodeRef> pending{NodeRef(&root)};
@@ -196,7 +196,7 @@ bool walk(const Root& root, Visit&& visit, Enter&& enter) {
         },
         node);
     if (!go_on) return false;
-    // Pushed in source order, they must come off the stack in it.
+    // Pushed in order, they must come off the stack in it.
     std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first_child), pending.end());
   }
   return true;
