@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "druvo/lexer/token_classes.hpp"
 #include "druvo/syntax/word_tests.hpp"
 
 namespace druvo {
@@ -18,22 +19,7 @@ const Token* unquoted_name(const Parser& parser, std::size_t ahead) {
 // What may follow "(name)" or "(N)" for it to be an anchor: a navigation operator that starts a
 // path from the mark, or a projection of it.
 bool follows_mark(const Token* token) {
-  if (token == nullptr) return false;
-  switch (token->kind) {
-    case TokenKind::Slash:
-    case TokenKind::SlashSlash:
-    case TokenKind::Backslash:
-    case TokenKind::BackslashBackslash:
-    case TokenKind::ColonColon:
-    case TokenKind::ColonColonColon:
-    case TokenKind::SemiSemiSemi:
-    case TokenKind::ArrowOut:
-    case TokenKind::ArrowIn:
-    case TokenKind::DashDash:
-      return true;
-    default:
-      return false;
-  }
+  return token != nullptr && druvo::follows_mark(token->kind);
 }
 
 std::optional<std::uint64_t> positive_index(const std::string& digits) {

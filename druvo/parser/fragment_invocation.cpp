@@ -17,7 +17,7 @@ std::expected<Invocation, QueryError> read_invocation(Parser& parser) {
   if (!ref) return std::unexpected(std::move(ref.error()));
   const Fragment* definition = lookup_fragment(parser.fragments, ref->name);
   if (definition == nullptr) {
-    return std::unexpected(QueryError::parse("unknown fragment '&" + ref->name + "'"));
+    return fail("unknown fragment '&" + ref->name + "'");
   }
   return Invocation{std::move(*budget), std::move(*ref), definition};
 }
@@ -52,11 +52,11 @@ std::expected<void, QueryError> refuse_reverse_resolution(bool inside_predicate,
   if (!inside_predicate) return {};
   for (const Step& step : steps) {
     if (has_reverse_resolution(step)) {
-      return std::unexpected(QueryError::parse(
+      return fail(
           "fragment '&" + std::string(name) +
           "' walks reverse resolution '<--', which is not allowed inside a predicate (it would "
           "scan the whole arbor per node); rewrite as a descending path or an incoming edge "
-          "'<-'"));
+          "'<-'");
     }
   }
   return {};

@@ -2,16 +2,13 @@
 
 #include <string>
 
+#include "druvo/parser/parser.hpp"
 #include "druvo/syntax/max_join_ref.hpp"
 #include "druvo/syntax/uses_outer_scope.hpp"
 
 namespace druvo {
 
 namespace {
-
-std::unexpected<QueryError> fail(std::string message) {
-  return std::unexpected(QueryError::parse(std::move(message)));
-}
 
 bool is_join_condition(const Cond& cond) {
   return max_join_ref(cond) > 0 || uses_outer_scope(cond);

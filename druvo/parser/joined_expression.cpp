@@ -8,9 +8,9 @@ namespace druvo {
 
 std::expected<void, QueryError> append_joined(Query& driver, Query joined, bool outer) {
   if (!joined.correlations.empty()) {
-    return std::unexpected(QueryError::parse(
+    return fail(
         "a joined expression cannot itself carry a correlation \u2014 chains are flat; splice a "
-        "chain-carrying fragment at driver position"));
+        "chain-carrying fragment at driver position");
   }
   joined.outer = outer;
   driver.correlations.push_back(std::move(joined));

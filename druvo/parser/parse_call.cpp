@@ -56,7 +56,7 @@ std::expected<StageArg, QueryError> parse_argument(Parser& parser) {
 std::expected<Call, QueryError> parse_call(Parser& parser) {
   const Token* token = parser.current();
   if (token == nullptr || token->kind != TokenKind::Name || token->quoted) {
-    return std::unexpected(QueryError::parse("expected a function name after '|'"));
+    return fail("expected a function name after '|'");
   }
   Call call;
   call.name = token->text;
@@ -82,8 +82,7 @@ std::expected<Call, QueryError> parse_call(Parser& parser) {
   if (call.name != "window") {
     for (const StageArg& arg : call.args) {
       if (arg.kind() == StageArgKind::Span) {
-        return std::unexpected(
-            QueryError::parse("'" + call.name + "' takes no range argument ('window(a..b)' does)"));
+        return fail("'" + call.name + "' takes no range argument ('window(a..b)' does)");
       }
     }
   }

@@ -14,10 +14,6 @@ namespace druvo {
 
 namespace {
 
-QueryError fail(std::string message) {
-  return QueryError::parse(std::move(message));
-}
-
 std::expected<std::vector<std::string>, QueryError> parse_parameter_list(Parser& parser) {
   std::vector<std::string> params;
   parser.advance();  // "("
@@ -26,11 +22,9 @@ std::expected<std::vector<std::string>, QueryError> parse_parameter_list(Parser&
       return std::unexpected(std::move(dollar.error()));
     }
     const Token* name = parser.current();
-    if (!is_unquoted_name(name))
-      return std::unexpected(fail("expected a parameter name after '$'"));
+    if (!is_unquoted_name(name)) return fail("expected a parameter name after '$'");
     if (collides_with_scope_operand(name->text)) {
-      return std::unexpected(
-          fail("parameter name '$" + name->text + "' collides with a capsa-scope operand"));
+      return fail("parameter name '$" + name->text + "' collides with a capsa-scope operand");
     }
     params.push_back(name->text);
     parser.advance();
@@ -62,8 +56,7 @@ std::expected<FragmentBody, QueryError> parse_pipeline_body(Parser& parser,
   if (auto stages = parse_pipeline(parser, body.stages, false); !stages) {
     return std::unexpected(std::move(stages.error()));
   }
-  if (body.stages.empty())
-    return std::unexpected(fail("fragment '&" + name + "' has an empty body"));
+  if (body.stages.empty()) return fail("fragment '&" + name + "' has an empty body");
   return body;
 }
 
@@ -79,10 +72,10 @@ std::expected<FragmentBody, QueryError> parse_body(Parser& parser, const std::st
     return parse_pipeline_body(parser, name);
   }
   if (looks_like_stage(parser)) {
-    return std::unexpected(fail("fragment '&" + name +
-                                "' body looks like a pipeline stage; a pipeline fragment starts "
-                                "with its pipe: 'def &" +
-                                name + ": | .push(...) ;'"));
+    return fail("fragment '&" + name +
+                "' body looks like a pipeline stage; a pipeline fragment starts "
+                "with its pipe: 'def &" +
+                name + ": | .push(...) ;'");
   }
   auto query = parse_joined_expression(parser);
   if (!query) return std::unexpected(fragment_body_error(name, query.error()));
@@ -96,13 +89,13 @@ std::expected<void, QueryError> parse_fragment_def(Parser& parser) {
   if (auto amp = parser.expect(TokenKind::Amp, "'&' after 'def'"); !amp) return amp;
   const Token* name_token = parser.current();
   if (!is_unquoted_name(name_token)) {
-    return std::unexpected(fail("expected a fragment name after 'def &'"));
+    return fail("expected a fragment name after 'def &'");
   }
   Fragment fragment;
   fragment.name = name_token->text;
   parser.advance();
   if (lookup_fragment(parser.fragments, fragment.name) != nullptr) {
-    return std::unexpected(fail("fragment '&" + fragment.name + "' is already defined"));
+    return fail("fragment '&" + fragment.name + "' is already defined");
   }
   if (parser.at(TokenKind::LParen)) {
     auto params = parse_parameter_list(parser);

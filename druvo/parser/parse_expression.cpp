@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "druvo/lexer/token_classes.hpp"
 #include "druvo/parser/anchor_lookahead.hpp"
 #include "druvo/parser/check_aggregate_stage.hpp"
 #include "druvo/parser/parse_call.hpp"
@@ -21,7 +22,7 @@ std::expected<Cond, QueryError> parse_negation(Parser& parser);
 std::expected<Expr, QueryError> parse_unary(Parser& parser);
 
 std::optional<CmpOp> comparison_operator(const Token* token) {
-  if (token == nullptr) return std::nullopt;
+  if (token == nullptr || !is_comparison(token->kind)) return std::nullopt;
   switch (token->kind) {
     case TokenKind::Eq:
       return CmpOp::Eq;

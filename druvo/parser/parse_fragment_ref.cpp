@@ -46,7 +46,7 @@ std::expected<FragmentRef, QueryError> parse_fragment_ref(Parser& parser) {
   }
   const Token* name = parser.current();
   if (name == nullptr || name->kind != TokenKind::Name || name->quoted) {
-    return std::unexpected(QueryError::parse("expected a fragment name after '&'"));
+    return fail("expected a fragment name after '&'");
   }
   FragmentRef ref;
   resolve_name(parser, name->text, ref);

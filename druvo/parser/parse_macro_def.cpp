@@ -9,16 +9,12 @@ namespace druvo {
 
 namespace {
 
-QueryError fail(std::string message) {
-  return QueryError::parse(std::move(message));
-}
-
 struct MacroParams {
   std::vector<std::string> params;
   std::optional<std::string> rest;
 };
 
-QueryError bad_sigil() {
+std::unexpected<QueryError> bad_sigil() {
   return fail("expected '$name' or a trailing '@rest' parameter");
 }
 
@@ -28,21 +24,19 @@ std::expected<MacroParams, QueryError> parse_macro_params(Parser& parser, bool d
   while (true) {
     const Token* sigil = parser.current();
     if (sigil == nullptr || (sigil->kind != TokenKind::Dollar && sigil->kind != TokenKind::At)) {
-      return std::unexpected(bad_sigil());
+      return bad_sigil();
     }
     bool is_rest = sigil->kind == TokenKind::At;
     parser.advance();
     const Token* name = parser.current();
     if (!is_unquoted_name(name)) {
-      return std::unexpected(fail("expected a parameter name after its sigil"));
+      return fail("expected a parameter name after its sigil");
     }
     if (collides_with_scope_operand(name->text)) {
-      return std::unexpected(
-          fail("parameter name '" + name->text + "' collides with a capsa-scope operand"));
+      return fail("parameter name '" + name->text + "' collides with a capsa-scope operand");
     }
     if (data_aware && name->text == "data") {
-      return std::unexpected(
-          fail("a data-aware macro mounts the dataset as '/data'; pick another parameter name"));
+      return fail("a data-aware macro mounts the dataset as '/data'; pick another parameter name");
     }
     if (is_rest) {
       out.rest = name->text;
@@ -69,7 +63,7 @@ std::expected<void, QueryError> parse_macro_def(Parser& parser) {
   if (auto amp = parser.expect(TokenKind::Amp, "'&' after 'macro'"); !amp) return amp;
   const Token* name_token = parser.current();
   if (!is_unquoted_name(name_token)) {
-    return std::unexpected(fail("expected a macro name after 'macro &'"));
+    return fail("expected a macro name after 'macro &'");
   }
   Fragment macro;
   macro.name = name_token->text;
@@ -79,7 +73,7 @@ std::expected<void, QueryError> parse_macro_def(Parser& parser) {
     macro.data_aware = true;
   }
   if (lookup_fragment(parser.fragments, macro.name) != nullptr) {
-    return std::unexpected(fail("fragment '&" + macro.name + "' is already defined"));
+    return fail("fragment '&" + macro.name + "' is already defined");
   }
   if (parser.at(TokenKind::LParen)) {
     auto params = parse_macro_params(parser, macro.data_aware);
@@ -92,10 +86,10 @@ std::expected<void, QueryError> parse_macro_def(Parser& parser) {
     return colon;
   }
   if (parser.at(TokenKind::Pipe) || parser.at(TokenKind::At)) {
-    return std::unexpected(fail(
+    return fail(
         "a macro body is a query over its expansion arbor; anchor a non-navigating body at the "
         "root: 'macro &" +
-        macro.name + ": ^ | ...;'"));
+        macro.name + ": ^ | ...;'");
   }
   parser.params = macro.params;
   auto body = parse_union(parser);

@@ -10,14 +10,13 @@ std::expected<NameMatcher, QueryError> parse_name_matcher(Parser& parser) {
   if (token != nullptr && token->kind == TokenKind::Regex) {
     auto compiled = platform::regex::Regex::compile(token->pattern);
     if (!compiled) {
-      return std::unexpected(
-          QueryError::parse("bad regex '~(" + token->pattern + ")': " + compiled.error().message));
+      return fail("bad regex '~(" + token->pattern + ")': " + compiled.error().message);
     }
     parser.advance();
     return NameMatcher::Regex{std::move(*compiled)};
   }
   if (token == nullptr || token->kind != TokenKind::Name) {
-    return std::unexpected(QueryError::parse("a navigation operator must be followed by a name"));
+    return fail("a navigation operator must be followed by a name");
   }
   parser.advance();
   if (token->quoted) return NameMatcher::Name{token->text};

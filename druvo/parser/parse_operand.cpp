@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "druvo/lexer/debug_token.hpp"
+#include "druvo/lexer/token_classes.hpp"
 #include "druvo/parser/anchor_lookahead.hpp"
 #include "druvo/parser/check_function_stage.hpp"
 #include "druvo/parser/literal_value.hpp"
@@ -24,10 +25,6 @@ namespace druvo {
 
 namespace {
 
-std::unexpected<QueryError> fail(std::string message) {
-  return std::unexpected(QueryError::parse(std::move(message)));
-}
-
 QueryError no_operand(const Parser& parser) {
   return QueryError::parse("expected a value or path in a predicate, found " +
                            debug_optional_token(parser.current()));
@@ -41,23 +38,11 @@ bool at_resolution(const Parser& parser) {
 bool continues_operand_path(const Parser& parser) {
   const Token* token = parser.current();
   if (token == nullptr) return false;
-  switch (token->kind) {
-    case TokenKind::Slash:
-    case TokenKind::SlashSlash:
-    case TokenKind::LParen:
-    case TokenKind::ArrowOut:
-    case TokenKind::ArrowIn:
-    case TokenKind::DashDash:
-      return true;
-    default:
-      return at_resolution(parser);
-  }
+  return continues_operand_path(token->kind) || at_resolution(parser);
 }
 
 bool is_projection_start(const Token* token) {
-  return token != nullptr &&
-         (token->kind == TokenKind::ColonColon || token->kind == TokenKind::ColonColonColon ||
-          token->kind == TokenKind::SemiSemiSemi);
+  return token != nullptr && starts_projection(token->kind);
 }
 
 template <class Continues>

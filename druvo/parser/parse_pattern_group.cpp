@@ -61,9 +61,9 @@ std::expected<Step, QueryError> parse_pattern_push(Parser& parser) {
 std::expected<std::vector<Step>, QueryError> parse_distributed_alternative(Parser& parser,
                                                                            const HopOperator& op) {
   if (!parser.at(TokenKind::Regex) && !parser.at(TokenKind::Name)) {
-    return std::unexpected(QueryError::parse(
+    return fail(
         "the operator before '(' distributes over name alternatives; write the strict form "
-        "'(/p|/div)'"));
+        "'(/p|/div)'");
   }
   Step::Hop hop;
   hop.axis = op.axis;
@@ -101,7 +101,7 @@ std::expected<std::vector<Step>, QueryError> parse_strict_alternative(Parser& pa
     if (step.kind() == StepKind::Hop || step.kind() == StepKind::Group) has_hop = true;
   }
   if (!has_hop) {
-    return std::unexpected(QueryError::parse("a path-pattern alternative needs at least one hop"));
+    return fail("a path-pattern alternative needs at least one hop");
   }
   return steps;
 }
@@ -127,7 +127,7 @@ std::expected<Step, QueryError> parse_pattern_group(Parser& parser,
         parser.advance();
         break;
       }
-      return std::unexpected(QueryError::parse("expected '|' or ')' in a path-pattern group"));
+      return fail("expected '|' or ')' in a path-pattern group");
     }
   }
   auto quantifier = parse_quantifier(parser);

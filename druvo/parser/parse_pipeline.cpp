@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "druvo/lexer/token_classes.hpp"
 #include "druvo/parser/anchor_lookahead.hpp"
 #include "druvo/parser/check_aggregate_stage.hpp"
 #include "druvo/parser/check_function_stage.hpp"
@@ -24,28 +25,8 @@ namespace druvo {
 
 namespace {
 
-std::unexpected<QueryError> fail(std::string message) {
-  return std::unexpected(QueryError::parse(std::move(message)));
-}
-
 bool is_hop_operator(const Token* token) {
-  if (token == nullptr) return false;
-  switch (token->kind) {
-    case TokenKind::Slash:
-    case TokenKind::SlashSlash:
-    case TokenKind::Backslash:
-    case TokenKind::BackslashBackslash:
-    case TokenKind::Gt:
-    case TokenKind::FollowingSiblings:
-    case TokenKind::Lt:
-    case TokenKind::PrecedingSiblings:
-    case TokenKind::ArrowOut:
-    case TokenKind::ArrowIn:
-    case TokenKind::DashDash:
-      return true;
-    default:
-      return false;
-  }
+  return token != nullptr && druvo::is_hop_operator(token->kind);
 }
 
 bool at_navigation_start(const Parser& parser) {

@@ -47,8 +47,7 @@ std::expected<std::optional<Predicate>, QueryError> positional(std::string_view 
   if (std::optional<std::int64_t> index = signed_integer(text)) return Predicate::Index{*index};
   std::string_view unsigned_part = text.starts_with('-') ? text.substr(1) : text;
   if (all_ascii_digits(unsigned_part)) {
-    return std::unexpected(
-        QueryError::parse("positional index [" + std::string(text) + "] is out of range"));
+    return fail("positional index [" + std::string(text) + "] is out of range");
   }
   std::size_t dots = text.find("..");
   if (dots != std::string_view::npos) {
@@ -88,9 +87,9 @@ std::expected<std::vector<Predicate>, QueryError> parse_group_predicates(Parser&
     auto predicate = parse_predicate(parser);
     if (!predicate) return std::unexpected(std::move(predicate.error()));
     if (predicate->kind() != PredicateKind::Cond) {
-      return std::unexpected(QueryError::parse(
+      return fail(
           "a group takes expression predicates only (positional selection has no order across "
-          "repetition tiers)"));
+          "repetition tiers)");
     }
     predicates.push_back(std::move(*predicate));
   }

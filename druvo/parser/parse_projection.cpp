@@ -26,13 +26,13 @@ std::expected<std::optional<Projection>, QueryError> parse_projection(Parser& pa
   if (parser.at(TokenKind::ColonColonColon)) {
     parser.advance();
     std::optional<std::string> key = take_key(parser);
-    if (!key) return std::unexpected(QueryError::parse("core metadata \":::\" needs a key"));
+    if (!key) return fail("core metadata \":::\" needs a key");
     return Projection::Core{std::move(*key)};
   }
   if (parser.at(TokenKind::SemiSemiSemi)) {
     parser.advance();
     std::optional<std::string> key = take_key(parser);
-    if (!key) return std::unexpected(QueryError::parse("adapter metadata \"::::\" needs a key"));
+    if (!key) return fail("adapter metadata \"::::\" needs a key");
     return Projection::Adapter{std::move(*key)};
   }
   return std::nullopt;

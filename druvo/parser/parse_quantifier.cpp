@@ -9,9 +9,8 @@ std::expected<std::optional<Quantifier>, QueryError> parse_quantifier(Parser& pa
   if (token == nullptr) return std::nullopt;
   if (token->kind == TokenKind::Quant) {
     if (token->max && *token->max < token->min) {
-      return std::unexpected(QueryError::parse("quantifier {" + std::to_string(token->min) + "," +
-                                               std::to_string(*token->max) +
-                                               "} has max below min"));
+      return fail("quantifier {" + std::to_string(token->min) + "," + std::to_string(*token->max) +
+                  "} has max below min");
     }
     Quantifier quantifier{token->min, token->max};
     parser.advance();

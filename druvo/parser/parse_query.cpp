@@ -23,15 +23,14 @@ std::expected<void, QueryError> parse_definitions(Parser& parser) {
 }
 
 std::expected<Query, QueryError> parse_top_level(Parser& parser) {
-  if (parser.tokens.empty()) return std::unexpected(QueryError::parse("empty query"));
+  if (parser.tokens.empty()) return fail("empty query");
   if (auto definitions = parse_definitions(parser); !definitions) {
     return std::unexpected(std::move(definitions.error()));
   }
   auto query = parse_joined_expression(parser);
   if (!query) return query;
   if (const Token* trailing = parser.current()) {
-    return std::unexpected(
-        QueryError::parse("unexpected trailing input at token " + debug_token(*trailing)));
+    return fail("unexpected trailing input at token " + debug_token(*trailing));
   }
   if (auto rules = check_join_rules(*query); !rules) {
     return std::unexpected(std::move(rules.error()));

@@ -96,9 +96,9 @@ std::expected<Step, QueryError> parse_mark(Parser& parser, const std::string& te
   if (text.size() > 1) {
     std::string name = text.substr(1);
     if (all_ascii_digits(name)) {
-      return std::unexpected(QueryError::parse(
+      return fail(
           "positions number themselves \u2014 a mark takes a word name ('.name') or none at all "
-          "('.'); recall a position with '(N)'"));
+          "('.'); recall a position with '(N)'");
     }
     mark.name = std::move(name);
   }
@@ -112,9 +112,9 @@ std::expected<Step, QueryError> parse_resolution(Parser& parser) {
   hop.property = parser.peek(1)->text;
   bool reverse = parser.peek_is(2, TokenKind::ReverseResolve);
   if (reverse && parser.scope_depth > 0) {
-    return std::unexpected(QueryError::parse(
+    return fail(
         "reverse resolution '<--' is not allowed inside a predicate (it would scan the whole "
-        "arbor per node); rewrite as a descending path or an incoming edge '<-'"));
+        "arbor per node); rewrite as a descending path or an incoming edge '<-'");
   }
   hop.axis = reverse ? Axis::ReverseResolve : Axis::Resolve;
   parser.advance(3);
@@ -140,9 +140,9 @@ std::expected<Step, QueryError> parse_hop(Parser& parser, HopOperator op) {
 
   if (parser.at(TokenKind::Quant)) {
     if (!is_single_hop_axis(op.axis)) {
-      return std::unexpected(
-          QueryError::parse("a quantifier attaches to a single-hop operator or a parenthesized "
-                            "group"));
+      return fail(
+          "a quantifier attaches to a single-hop operator or a parenthesized "
+          "group");
     }
     auto quantifier = parse_quantifier(parser);
     if (!quantifier) return std::unexpected(std::move(quantifier.error()));

@@ -20,9 +20,9 @@ std::expected<void, QueryError> parse_expression_head(Parser& parser, Query& uni
   union_query.branches.push_back(std::move(head));
   union_query.pipeline.emplace_back(Stage::Expr{std::move(*expr)});
   if (parser.at(TokenKind::PipePipe)) {
-    return std::unexpected(QueryError::parse(
+    return fail(
         "an expression head stands alone; it cannot join a union \u2014 pipe from it instead: "
-        "'= expr | \u2026'"));
+        "'= expr | \u2026'");
   }
   return {};
 }
@@ -59,8 +59,8 @@ std::expected<Query, QueryError> parse_union(Parser& parser) {
   }
   while (parser.at(TokenKind::PipePipe)) {
     if (!union_query.pipeline.empty() || !union_query.correlations.empty()) {
-      return std::unexpected(QueryError::parse(
-          "a fragment carrying a pipeline or a correlation must stand alone, not in a union"));
+      return fail(
+          "a fragment carrying a pipeline or a correlation must stand alone, not in a union");
     }
     parser.advance();
     if (auto next = parse_union_alternative(parser, union_query); !next) {

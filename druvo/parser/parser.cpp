@@ -30,7 +30,7 @@ bool Parser::peek_word(std::size_t ahead, std::string_view word) const {
 std::expected<void, QueryError> Parser::expect(const Token& expected, std::string_view what) {
   const Token* token = current();
   if (token == nullptr || !(*token == expected)) {
-    return std::unexpected(QueryError::parse("expected " + std::string(what)));
+    return fail("expected " + std::string(what));
   }
   advance();
   return {};
@@ -53,8 +53,8 @@ std::expected<ScopedCount, QueryError> Parser::enter_budget() {
 
 std::expected<void, QueryError> Parser::charge_nodes(std::size_t count) {
   if (count > kSpliceNodeBudget - budget_->nodes) {
-    return std::unexpected(QueryError::parse("query too large: its fragments expand to more than " +
-                                             std::to_string(kSpliceNodeBudget) + " syntax nodes"));
+    return fail("query too large: its fragments expand to more than " +
+                std::to_string(kSpliceNodeBudget) + " syntax nodes");
   }
   budget_->nodes += count;
   return {};

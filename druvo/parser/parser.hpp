@@ -45,6 +45,12 @@ inline constexpr std::size_t kSpliceNodeBudget = 1'000'000;
 // "query nested more than {} levels deep".
 QueryError nesting_error(std::size_t limit);
 
+// A parse error as the failed result of any parsing step: it converts to every
+// std::expected<T, QueryError>.
+inline std::unexpected<QueryError> fail(std::string message) {
+  return std::unexpected(QueryError::parse(std::move(message)));
+}
+
 // Sets a counter for a scope and puts its old value back at the end.
 class [[nodiscard]] ScopedCount {
  public:

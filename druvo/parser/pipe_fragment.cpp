@@ -11,10 +11,6 @@ namespace druvo {
 
 namespace {
 
-QueryError fail(std::string message) {
-  return QueryError::parse(std::move(message));
-}
-
 std::string amp(std::string_view name) {
   return "'&" + std::string(name) + "'";
 }
@@ -41,9 +37,8 @@ std::expected<void, QueryError> splice_pipeline(Parser& parser, Invocation& invo
                                                 std::string_view pipe, std::vector<Stage>& stages) {
   const auto& body = invocation.definition->body.get_if<FragmentBody::Pipeline>()->stages;
   if (std::string_view own = own_pipe(body); own != pipe) {
-    return std::unexpected(fail("fragment " + amp(invocation.name()) + " begins with '" +
-                                std::string(own) + "' but was invoked with '" + std::string(pipe) +
-                                "'"));
+    return fail("fragment " + amp(invocation.name()) + " begins with '" + std::string(own) +
+                "' but was invoked with '" + std::string(pipe) + "'");
   }
   auto binding = bind_invocation(invocation);
   if (!binding) return std::unexpected(std::move(binding.error()));
@@ -58,17 +53,17 @@ std::expected<void, QueryError> splice_filters(Parser& parser, Invocation& invoc
                                                std::string_view pipe, std::vector<Stage>& stages) {
   const std::string& name = invocation.name();
   if (pipe == "@|") {
-    return std::unexpected(fail("'@|' aggregates the whole context; the predicate fragment " +
-                                amp(name) + " filters per capsa \u2014 invoke it with '|'"));
+    return fail("'@|' aggregates the whole context; the predicate fragment " + amp(name) +
+                " filters per capsa \u2014 invoke it with '|'");
   }
   auto binding = bind_invocation(invocation);
   if (!binding) return std::unexpected(std::move(binding.error()));
   const auto& body = invocation.definition->body.get_if<FragmentBody::Predicates>()->predicates;
   for (const Predicate& predicate : body) {
     if (predicate.kind() != PredicateKind::Cond) {
-      return std::unexpected(fail("the predicate fragment " + amp(name) +
-                                  " holds a positional predicate; select positionally with '@| "
-                                  "[n]'"));
+      return fail("the predicate fragment " + amp(name) +
+                  " holds a positional predicate; select positionally with '@| "
+                  "[n]'");
     }
   }
   auto bound = bound_copy(parser, body, *binding);
@@ -86,9 +81,9 @@ std::expected<Expr, QueryError> conjunction_operand(Parser& parser, Invocation& 
   const auto& body = invocation.definition->body.get_if<FragmentBody::Predicates>()->predicates;
   for (const Predicate& predicate : body) {
     if (predicate.kind() != PredicateKind::Cond) {
-      return std::unexpected(fail("the predicate fragment " + amp(invocation.name()) +
-                                  " holds a positional predicate; a condition operand needs an "
-                                  "expression"));
+      return fail("the predicate fragment " + amp(invocation.name()) +
+                  " holds a positional predicate; a condition operand needs an "
+                  "expression");
     }
   }
   auto bound = bound_copy(parser, body, *binding);
@@ -112,14 +107,13 @@ std::expected<void, QueryError> invoke_fragment_in_pipe(Parser& parser, std::str
   auto invocation = read_invocation(parser);
   if (!invocation) return std::unexpected(std::move(invocation.error()));
   if (invocation->ref.repeat) {
-    return std::unexpected(fail("a quantifier doesn't ride the pipe; quantify " +
-                                amp(invocation->name()) + " at path position"));
+    return fail("a quantifier doesn't ride the pipe; quantify " + amp(invocation->name()) +
+                " at path position");
   }
   if (auto bang = check_invocation_bang(*invocation); !bang) return bang;
   switch (invocation->kind()) {
     case FragmentBodyKind::Query:
-      return std::unexpected(
-          fail(amp(invocation->name()) + " is a query fragment; invoke it at path position"));
+      return fail(amp(invocation->name()) + " is a query fragment; invoke it at path position");
     case FragmentBodyKind::Pipeline:
       return splice_pipeline(parser, *invocation, pipe, stages);
     case FragmentBodyKind::Predicates:
@@ -136,9 +130,9 @@ std::expected<void, QueryError> check_expression_pipe_splice(Parser& parser, std
   if (auto spliced = invoke_fragment_in_pipe(parser, pipe, stages); !spliced) return spliced;
   for (std::size_t i = before; i < stages.size(); ++i) {
     if (pushes_or_navigates(stages[i])) {
-      return std::unexpected(
-          fail("a fragment spliced inside an expression pipe may not push or navigate (pushes "
-               "belong to real capsae; use it as a pipeline stage instead)"));
+      return fail(
+          "a fragment spliced inside an expression pipe may not push or navigate (pushes "
+          "belong to real capsae; use it as a pipeline stage instead)");
     }
   }
   return {};
@@ -149,16 +143,16 @@ std::expected<Expr, QueryError> parse_fragment_operand(Parser& parser) {
   if (!invocation) return std::unexpected(std::move(invocation.error()));
   const std::string& name = invocation->name();
   if (invocation->ref.repeat) {
-    return std::unexpected(fail("a quantifier doesn't ride " + amp(name) +
-                                " in operand position; put the quantified group inside the "
-                                "definition"));
+    return fail("a quantifier doesn't ride " + amp(name) +
+                " in operand position; put the quantified group inside the "
+                "definition");
   }
   if (auto bang = check_invocation_bang(*invocation); !bang) {
     return std::unexpected(std::move(bang.error()));
   }
   switch (invocation->kind()) {
     case FragmentBodyKind::Pipeline:
-      return std::unexpected(fail(amp(name) + " is a pipeline fragment; invoke it after a pipe"));
+      return fail(amp(name) + " is a pipeline fragment; invoke it after a pipe");
     case FragmentBodyKind::Predicates:
       return conjunction_operand(parser, *invocation);
     case FragmentBodyKind::Query: {
@@ -178,8 +172,8 @@ std::expected<Expr, QueryError> parse_fragment_operand(Parser& parser) {
 std::expected<Expr, QueryError> fragment_operand(std::string_view name, bool inside_predicate,
                                                  Query body) {
   if (!body.correlations.empty()) {
-    return std::unexpected(fail("fragment " + amp(name) +
-                                " carries a correlation; a chain splices at driver position only"));
+    return fail("fragment " + amp(name) +
+                " carries a correlation; a chain splices at driver position only");
   }
   Branch path;
   if (body.branches.size() == 1) {
@@ -187,9 +181,9 @@ std::expected<Expr, QueryError> fragment_operand(std::string_view name, bool ins
   } else {
     for (const Branch& branch : body.branches) {
       if (branch.projection || branch.anchor.kind() != AnchorKind::None) {
-        return std::unexpected(fail("fragment " + amp(name) +
-                                    " is a projected or anchored union; in operand position a "
-                                    "union body must be plain navigation from the current node"));
+        return fail("fragment " + amp(name) +
+                    " is a projected or anchored union; in operand position a "
+                    "union body must be plain navigation from the current node");
       }
     }
     Step::Group group;
@@ -205,9 +199,9 @@ std::expected<Expr, QueryError> fragment_operand(std::string_view name, bool ins
   if (body.pipeline.empty()) return expr;
   for (const Stage& stage : body.pipeline) {
     if (pushes_or_navigates(stage)) {
-      return std::unexpected(fail("fragment " + amp(name) +
-                                  " carries a pipeline that pushes or navigates; an operand pipe "
-                                  "transforms a value (pushes belong to real capsae)"));
+      return fail("fragment " + amp(name) +
+                  " carries a pipeline that pushes or navigates; an operand pipe "
+                  "transforms a value (pushes belong to real capsae)");
     }
   }
   return Expr::Piped{std::move(expr), std::move(body.pipeline)};

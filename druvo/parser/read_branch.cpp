@@ -1,5 +1,6 @@
 #include "druvo/parser/read_branch.hpp"
 
+#include "druvo/lexer/token_classes.hpp"
 #include "druvo/parser/parse_projection.hpp"
 #include "druvo/parser/splice_fragment.hpp"
 #include "druvo/parser/step_at_depth.hpp"
@@ -10,16 +11,8 @@ namespace {
 
 bool ends_branch(const Parser& parser) {
   const Token* token = parser.current();
+  if (druvo::ends_branch(token->kind)) return true;
   switch (token->kind) {
-    case TokenKind::Pipe:
-    case TokenKind::PipePipe:
-    case TokenKind::RParen:
-    case TokenKind::At:
-    case TokenKind::Semi:
-    case TokenKind::Correlate:
-    case TokenKind::ColonColonColon:
-    case TokenKind::SemiSemiSemi:
-      return true;
     case TokenKind::Dollar:
       return parser.pattern_depth == 0 && parser.peek_is(1, TokenKind::Pipe);
     case TokenKind::ColonColon: {
@@ -56,8 +49,7 @@ std::expected<Branch, QueryError> read_branch(Parser& parser, Branch branch) {
   if (!projection) return std::unexpected(std::move(projection.error()));
   branch.projection = std::move(*projection);
   if (branch.steps.empty() && !branch.projection && branch.anchor.kind() == AnchorKind::None) {
-    return std::unexpected(
-        QueryError::parse("a query branch needs at least one step or a projection"));
+    return fail("a query branch needs at least one step or a projection");
   }
   return branch;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "druvo/lexer/token_classes.hpp"
 #include "druvo/parser/fragment_invocation.hpp"
 #include "druvo/parser/invoke_macro.hpp"
 #include "druvo/parser/parse_predicate.hpp"
@@ -13,10 +14,6 @@
 namespace druvo {
 
 namespace {
-
-QueryError fail(std::string message) {
-  return QueryError::parse(std::move(message));
-}
 
 std::string amp(std::string_view name) {
   return "'&" + std::string(name) + "'";
@@ -59,53 +56,16 @@ bool at_glued_repeat(const Parser& parser) {
 bool navigation_follows(const Parser& parser) {
   const Token* token = parser.current();
   if (token == nullptr) return false;
-  switch (token->kind) {
-    case TokenKind::Slash:
-    case TokenKind::SlashSlash:
-    case TokenKind::Backslash:
-    case TokenKind::BackslashBackslash:
-    case TokenKind::Gt:
-    case TokenKind::Lt:
-    case TokenKind::ColonColon:
-    case TokenKind::ColonColonColon:
-    case TokenKind::SemiSemiSemi:
-    case TokenKind::LBracket:
-    case TokenKind::LParen:
-    case TokenKind::ArrowOut:
-    case TokenKind::ArrowIn:
-    case TokenKind::DashDash:
-    case TokenKind::Amp:
-    case TokenKind::Quant:
-      return true;
-    default:
-      return at_glued_repeat(parser);
-  }
+  return continues_splice(token->kind) || at_glued_repeat(parser);
 }
 
 // After a splice that ends in a projection: what would walk on past it.
 bool walks_on(const Parser& parser) {
   const Token* token = parser.current();
-  if (token == nullptr) return false;
-  switch (token->kind) {
-    case TokenKind::Slash:
-    case TokenKind::SlashSlash:
-    case TokenKind::Backslash:
-    case TokenKind::BackslashBackslash:
-    case TokenKind::ColonColon:
-    case TokenKind::ColonColonColon:
-    case TokenKind::SemiSemiSemi:
-    case TokenKind::LParen:
-    case TokenKind::ArrowOut:
-    case TokenKind::ArrowIn:
-    case TokenKind::DashDash:
-    case TokenKind::Amp:
-      return true;
-    default:
-      return false;
-  }
+  return token != nullptr && druvo::walks_on(token->kind);
 }
 
-QueryError trailing_trait_selector() {
+std::unexpected<QueryError> trailing_trait_selector() {
   return fail(
       "a fragment does not take a trailing trait selector; put the trait inside a definition: "
       "'def &errs: /entry<error> ;'");
@@ -126,8 +86,7 @@ bool at_trait_selector(const Parser& parser) {
 std::expected<void, QueryError> splice_whole(Parser& parser, Query body, Query& union_query) {
   bool carries = !body.correlations.empty() || !body.pipeline.empty();
   if (carries && !union_query.branches.empty()) {
-    return std::unexpected(
-        fail("a fragment carrying a pipeline or a correlation must stand alone, not in a union"));
+    return fail("a fragment carrying a pipeline or a correlation must stand alone, not in a union");
   }
   auto append = [](auto& to, auto& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
@@ -136,17 +95,16 @@ std::expected<void, QueryError> splice_whole(Parser& parser, Query body, Query& 
   append(union_query.pipeline, body.pipeline);
   append(union_query.correlations, body.correlations);
   if (parser.at(TokenKind::LBracket)) {
-    return std::unexpected(
-        fail("a fragment carrying a pipeline, a correlation, or an anchor does not take trailing "
-             "predicates; refine it with a pipeline filter: '&name | [cond]'"));
+    return fail(
+        "a fragment carrying a pipeline, a correlation, or an anchor does not take trailing "
+        "predicates; refine it with a pipeline filter: '&name | [cond]'");
   }
-  if (parser.at(TokenKind::ColonColon) || parser.at(TokenKind::ColonColonColon) ||
-      parser.at(TokenKind::SemiSemiSemi)) {
-    return std::unexpected(
-        fail("a fragment carrying a pipeline, a correlation, or an anchor does not take a "
-             "trailing projection; project it through the pipe: '&name | ::key'"));
+  if (!parser.at_end() && starts_projection(parser.current()->kind)) {
+    return fail(
+        "a fragment carrying a pipeline, a correlation, or an anchor does not take a "
+        "trailing projection; project it through the pipe: '&name | ::key'");
   }
-  if (parser.at(TokenKind::Lt)) return std::unexpected(trailing_trait_selector());
+  if (parser.at(TokenKind::Lt)) return trailing_trait_selector();
   return {};
 }
 
@@ -178,10 +136,9 @@ std::expected<void, QueryError> splice_at_branch_head(Parser& parser, std::strin
   bool continued = false;
   if (repetition) {
     if (!plain || (body.branches.size() > 1 && any_projection(body.branches))) {
-      return std::unexpected(
-          fail("fragment " + amp(name) +
-               " carries a pipeline, a correlation, or an anchor; a quantifier cannot ride it "
-               "\u2014 quantify plain navigation"));
+      return fail("fragment " + amp(name) +
+                  " carries a pipeline, a correlation, or an anchor; a quantifier cannot ride it "
+                  "\u2014 quantify plain navigation");
     }
     continued = true;
   } else if (plain) {
@@ -235,12 +192,12 @@ std::expected<void, QueryError> invoke_fragment_at_branch_head(Parser& parser, Q
         break;
       }
       case FragmentBodyKind::Pipeline:
-        return std::unexpected(fail(amp(name) + " is a pipeline fragment; invoke it after a pipe"));
+        return fail(amp(name) + " is a pipeline fragment; invoke it after a pipe");
       case FragmentBodyKind::Predicates:
-        return std::unexpected(fail(amp(name) +
-                                    " is a predicate fragment; it refines the step before it "
-                                    "('/div&" +
-                                    name + "') or reads as a condition ('[&" + name + "]')"));
+        return fail(amp(name) +
+                    " is a predicate fragment; it refines the step before it "
+                    "('/div&" +
+                    name + "') or reads as a condition ('[&" + name + "]')");
       case FragmentBodyKind::Macro: {
         auto expanded = expand_macro_at_branch_head(parser, *invocation);
         if (!expanded) return std::unexpected(std::move(expanded.error()));
@@ -262,14 +219,14 @@ std::expected<std::optional<Projection>, QueryError> splice_fragment_mid_path(
   const Fragment& definition = *invocation->definition;
   switch (invocation->kind()) {
     case FragmentBodyKind::Pipeline:
-      return std::unexpected(
-          fail("fragment " + amp(name) +
-               " carries a pipeline; a pipe leaves navigation \u2014 invoke it at branch head or "
-               "as a pipeline stage, not inside a walk"));
+      return fail(
+          "fragment " + amp(name) +
+          " carries a pipeline; a pipe leaves navigation \u2014 invoke it at branch head or "
+          "as a pipeline stage, not inside a walk");
     case FragmentBodyKind::Predicates: {
       if (invocation->ref.repeat) {
-        return std::unexpected(fail("the predicate fragment " + amp(name) +
-                                    " refines what precedes it; a quantifier cannot ride it"));
+        return fail("the predicate fragment " + amp(name) +
+                    " refines what precedes it; a quantifier cannot ride it");
       }
       auto binding = bind_invocation(*invocation);
       if (!binding) return std::unexpected(std::move(binding.error()));
@@ -306,19 +263,19 @@ std::expected<std::optional<Projection>, QueryError> splice_query_mid_path(
     Parser& parser, std::string_view name, Query body, std::optional<Quantifier> repetition,
     std::vector<Step>& steps, bool in_group_alternative) {
   if (!body.correlations.empty()) {
-    return std::unexpected(fail("fragment " + amp(name) +
-                                " carries a correlation; a chain splices at driver position only"));
+    return fail("fragment " + amp(name) +
+                " carries a correlation; a chain splices at driver position only");
   }
   if (!body.pipeline.empty()) {
-    return std::unexpected(
-        fail("fragment " + amp(name) +
-             " carries a pipeline; a pipe leaves navigation \u2014 invoke it at branch head or as "
-             "a pipeline stage, not inside a walk"));
+    return fail(
+        "fragment " + amp(name) +
+        " carries a pipeline; a pipe leaves navigation \u2014 invoke it at branch head or as "
+        "a pipeline stage, not inside a walk");
   }
   if (any_anchor(body.branches)) {
-    return std::unexpected(fail("fragment " + amp(name) +
-                                " re-anchors; mid-path splicing continues the walk \u2014 invoke "
-                                "it at branch head"));
+    return fail("fragment " + amp(name) +
+                " re-anchors; mid-path splicing continues the walk \u2014 invoke "
+                "it at branch head");
   }
   if (auto refused = refuse_reverse_resolution(parser, name, body.branches); !refused) {
     return std::unexpected(std::move(refused.error()));
@@ -339,9 +296,9 @@ std::expected<SplicedSteps, QueryError> splice_query_steps(Parser& parser, std::
   SplicedSteps spliced;
   if (branches.size() > 1) {
     if (any_projection(branches)) {
-      return std::unexpected(fail("fragment " + amp(name) +
-                                  " is a projected union; it splices whole at branch head, not "
-                                  "inside a walk"));
+      return fail("fragment " + amp(name) +
+                  " is a projected union; it splices whole at branch head, not "
+                  "inside a walk");
     }
     Step::Group group;
     group.min = 1;
@@ -362,20 +319,20 @@ std::expected<SplicedSteps, QueryError> splice_query_steps(Parser& parser, std::
     if (parser.at(TokenKind::LBracket)) {
       repetition = Quantifier{1, 1};
     } else if (spliced.projection && in_group_alternative) {
-      return std::unexpected(fail("fragment " + amp(name) +
-                                  " ends in a projection; a group alternative walks on \u2014 "
-                                  "invoke it where the branch ends"));
+      return fail("fragment " + amp(name) +
+                  " ends in a projection; a group alternative walks on \u2014 "
+                  "invoke it where the branch ends");
     } else if (spliced.projection && walks_on(parser)) {
-      return std::unexpected(fail("fragment " + amp(name) +
-                                  " ends in a projection; navigation cannot continue past it "
-                                  "\u2014 invoke it where the branch ends"));
+      return fail("fragment " + amp(name) +
+                  " ends in a projection; navigation cannot continue past it "
+                  "\u2014 invoke it where the branch ends");
     }
   }
   if (repetition) {
     if (spliced.projection) {
-      return std::unexpected(fail("fragment " + amp(name) +
-                                  " ends in a projection; refinement cannot follow it \u2014 "
-                                  "refine through the pipe instead"));
+      return fail("fragment " + amp(name) +
+                  " ends in a projection; refinement cannot follow it \u2014 "
+                  "refine through the pipe instead");
     }
     auto predicates = parse_group_predicates(parser);
     if (!predicates) return std::unexpected(std::move(predicates.error()));
@@ -396,7 +353,7 @@ std::expected<SplicedSteps, QueryError> splice_query_steps(Parser& parser, std::
     spliced.steps.clear();
     spliced.steps.emplace_back(std::move(group));
   }
-  if (at_trait_selector(parser)) return std::unexpected(trailing_trait_selector());
+  if (at_trait_selector(parser)) return trailing_trait_selector();
   return spliced;
 }
 
@@ -406,10 +363,10 @@ std::expected<void, QueryError> attach_predicate_fragment(std::string_view name,
                                                           std::vector<Step>& steps) {
   substitute_predicates(predicates, binding);
   if (steps.empty()) {
-    return std::unexpected(fail("the predicate fragment " + amp(name) +
-                                " refines the step before it; nothing precedes it here \u2014 "
-                                "walk first ('/div&" +
-                                std::string(name) + "')"));
+    return fail("the predicate fragment " + amp(name) +
+                " refines the step before it; nothing precedes it here \u2014 "
+                "walk first ('/div&" +
+                std::string(name) + "')");
   }
   Step& last = steps.back();
   std::vector<Predicate>* target = nullptr;
@@ -418,15 +375,15 @@ std::expected<void, QueryError> attach_predicate_fragment(std::string_view name,
   } else if (auto* group = std::get_if<Step::Group>(&last.v)) {
     for (const Predicate& predicate : predicates) {
       if (predicate.kind() != PredicateKind::Cond) {
-        return std::unexpected(
-            fail("a group takes expression predicates only (positional selection has no order "
-                 "across repetition tiers)"));
+        return fail(
+            "a group takes expression predicates only (positional selection has no order "
+            "across repetition tiers)");
       }
     }
     target = &group->predicates;
   } else {
-    return std::unexpected(fail("the predicate fragment " + amp(name) +
-                                " refines a hop or a group; a mark or a push takes no predicates"));
+    return fail("the predicate fragment " + amp(name) +
+                " refines a hop or a group; a mark or a push takes no predicates");
   }
   target->insert(target->end(), std::make_move_iterator(predicates.begin()),
                  std::make_move_iterator(predicates.end()));

@@ -170,29 +170,20 @@ using ArgumentSizes = std::map<std::string, std::size_t, std::less<>>;
 // The walk of both measures: a parameter named in `arguments` weighs its argument's size.
 template <class Node>
 std::size_t measure(const Node& root, const ArgumentSizes* arguments) {
-  using Pending = std::variant<const Query*, const Step*, const Stage*, const Cond*, const Expr*>;
-  std::vector<Pending> pending{&root};
-  auto push = [&pending](const auto& child) { pending.emplace_back(&child); };
   std::size_t size = 0;
-  while (!pending.empty()) {
-    Pending node = pending.back();
-    pending.pop_back();
-    std::visit(
-        [&](const auto* inner) {
-          if constexpr (std::is_same_v<decltype(inner), const Expr*>) {
-            const auto* param = std::get_if<Expr::Param>(&inner->v);
-            if (param != nullptr && arguments != nullptr) {
-              if (auto bound = arguments->find(param->name); bound != arguments->end()) {
-                size = add(size, bound->second);
-                return;
-              }
-            }
-          }
-          size = add(size, own_weight(*inner));
-          tree::for_each_child(*inner, push);
-        },
-        node);
-  }
+  tree::walk(root, [&](const auto& node) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(node)>, Expr>) {
+      const auto* param = std::get_if<Expr::Param>(&node.v);
+      if (param != nullptr && arguments != nullptr) {
+        if (auto bound = arguments->find(param->name); bound != arguments->end()) {
+          size = add(size, bound->second);
+          return true;
+        }
+      }
+    }
+    size = add(size, own_weight(node));
+    return true;
+  });
   return size;
 }
 

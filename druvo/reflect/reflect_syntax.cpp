@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "druvo/syntax/kind_names.hpp"
+#include "druvo/syntax/tree_children.hpp"
 
 namespace druvo {
 namespace {
@@ -130,6 +131,18 @@ class Reflector {
       }
     }
   }
+  // The sub-nodes of a node whose children have no nodes of their own in between, as
+  // tree_children lists them.
+  template <class Node>
+  void later_children(const Node& parent_node, NodeId node) {
+    tree::for_each_child(parent_node, [&](const auto& child) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(child)>, Query>) {
+        later(QueryElement{&child, std::nullopt}, node);
+      } else {
+        later(&child, node);
+      }
+    });
+  }
   void later_branch_body(const Branch& branch, NodeId node) {
     later_steps(branch.steps, node);
     later_projection(branch.projection, node);
@@ -213,19 +226,12 @@ class Reflector {
           using A = std::decay_t<decltype(alt)>;
           if constexpr (std::is_same_v<A, Stage::Func> || std::is_same_v<A, Stage::Agg>) {
             later_stage_args(alt.args, node);
-          } else if constexpr (std::is_same_v<A, Stage::Subcontext>) {
-            later(QueryElement{&alt.query, std::nullopt}, node);
-          } else if constexpr (std::is_same_v<A, Stage::Expr> ||
-                               std::is_same_v<A, Stage::ExprPush>) {
-            later(&alt.expr, node);
           } else if constexpr (std::is_same_v<A, Stage::Select>) {
             later(&alt.predicate, node);
-          } else if constexpr (std::is_same_v<A, Stage::Filter>) {
-            later(&alt.cond, node);
           } else if constexpr (std::is_same_v<A, Stage::Nav>) {
             later(BranchElement{&alt.branch}, node);
-          } else if constexpr (std::is_same_v<A, Stage::Map>) {
-            later_box(alt.stage, node);
+          } else {
+            later_children(*stage, node);
           }
         },
         stage->v);
@@ -270,12 +276,7 @@ class Reflector {
       case StepKind::Push: {
         const auto& push = std::get<Step::Push>(step->v);
         if (push.name) add_text(properties, "name", *push.name);
-        const NodeId node = add(step_kind_name(*step), std::move(properties), parent);
-        if (const auto* expr = std::get_if<PushBody::Expr>(&push.body.v)) {
-          later(&expr->expr, node);
-        } else {
-          later(QueryElement{&std::get<PushBody::Query>(push.body.v).query, std::nullopt}, node);
-        }
+        later_children(*step, add(step_kind_name(*step), std::move(properties), parent));
         return;
       }
     }
@@ -309,25 +310,9 @@ class Reflector {
           using A = std::decay_t<decltype(alt)>;
           if constexpr (std::is_same_v<A, Expr::Path>) {
             later_branch_body(alt.branch, node);
-          } else if constexpr (std::is_same_v<A, Expr::Arith>) {
-            later_box(alt.lhs, node);
-            later_box(alt.rhs, node);
-          } else if constexpr (std::is_same_v<A, Expr::Neg>) {
-            later_box(alt.operand, node);
-          } else if constexpr (std::is_same_v<A, Expr::Parens>) {
-            later_box(alt.cond, node);
-          } else if constexpr (std::is_same_v<A, Expr::Outer>) {
-            later_box(alt.inner, node);
           } else if constexpr (std::is_same_v<A, Expr::Edge> || std::is_same_v<A, Expr::Capsae> ||
                                std::is_same_v<A, Expr::Edges>) {
             later_projection(alt.projection, node);
-          } else if constexpr (std::is_same_v<A, Expr::Piped>) {
-            later_box(alt.inner, node);
-            for (const Stage& stage : alt.stages) later(&stage, node);
-          } else if constexpr (std::is_same_v<A, Expr::Cond>) {
-            later_box(alt.cond, node);
-            later_box(alt.if_true, node);
-            later_box(alt.if_false, node);
           } else if constexpr (std::is_same_v<A, Expr::Interp>) {
             for (const InterpSegment& segment : alt.segments) {
               if (const auto* run = std::get_if<InterpSegment::Text>(&segment.v)) {
@@ -343,6 +328,8 @@ class Reflector {
           } else if constexpr (std::is_same_v<A, Expr::Context>) {
             later_steps(alt.steps, node);
             later_projection(alt.projection, node);
+          } else {
+            later_children(*expr, node);
           }
         },
         expr->v);
@@ -357,21 +344,7 @@ class Reflector {
     if (const auto* compare = std::get_if<Cond::Compare>(&cond->v)) {
       add_text(properties, "op", cmp_op_text(compare->op));
     }
-    const NodeId node = add(*cond_kind_name(cond->kind()), std::move(properties), parent);
-    std::visit(
-        [&](const auto& alt) {
-          using A = std::decay_t<decltype(alt)>;
-          if constexpr (std::is_same_v<A, Cond::Or> || std::is_same_v<A, Cond::And>) {
-            later_box(alt.lhs, node);
-            later_box(alt.rhs, node);
-          } else if constexpr (std::is_same_v<A, Cond::Not>) {
-            later_box(alt.operand, node);
-          } else if constexpr (std::is_same_v<A, Cond::Compare>) {
-            later(&alt.lhs, node);
-            later(&alt.rhs, node);
-          }
-        },
-        cond->v);
+    later_children(*cond, add(*cond_kind_name(cond->kind()), std::move(properties), parent));
   }
 
   void build(const Predicate* predicate, NodeId parent) {
@@ -450,33 +423,12 @@ void reflect_query(ReflectionArbor& arbor, const Query& query, NodeId parent,
   Reflector(arbor).run(QueryElement{&query, role}, parent);
 }
 
-void reflect_stage(ReflectionArbor& arbor, const Stage& stage, NodeId parent) {
-  Reflector(arbor).run(&stage, parent);
-}
-
 void reflect_step(ReflectionArbor& arbor, const Step& step, NodeId parent) {
   Reflector(arbor).run(&step, parent);
 }
 
 void reflect_expr(ReflectionArbor& arbor, const Expr& expr, NodeId parent) {
   Reflector(arbor).run(&expr, parent);
-}
-
-void reflect_condition(ReflectionArbor& arbor, const Cond& cond, NodeId parent) {
-  Reflector(arbor).run(&cond, parent);
-}
-
-void reflect_predicate(ReflectionArbor& arbor, const Predicate& predicate, NodeId parent) {
-  Reflector(arbor).run(&predicate, parent);
-}
-
-void reflect_projection(ReflectionArbor& arbor, const Projection& projection, NodeId parent) {
-  Reflector(arbor).run(&projection, parent);
-}
-
-void reflect_stage_args(ReflectionArbor& arbor, const std::vector<StageArg>& args, NodeId parent) {
-  Reflector reflector(arbor);
-  for (const StageArg& arg : args) reflector.run(&arg, parent);
 }
 
 }  // namespace druvo

@@ -9,7 +9,6 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "druvo/reflect/reflection_arbor.hpp"
 #include "druvo/syntax/syntax_tree.hpp"
@@ -23,16 +22,8 @@ ReflectionProperties branch_start_properties(const Anchor& anchor);
 // `role` is "correlation" for a query joined to another; sub-queries have none.
 void reflect_query(ReflectionArbor& arbor, const Query& query, NodeId parent,
                    std::optional<std::string_view> role);
-void reflect_stage(ReflectionArbor& arbor, const Stage& stage, NodeId parent);
 void reflect_step(ReflectionArbor& arbor, const Step& step, NodeId parent);
 // Adds exactly one top node under `parent`, the expression's own.
 void reflect_expr(ReflectionArbor& arbor, const Expr& expr, NodeId parent);
-// A bare expression tested for truth has no node of its own: the expression's stands directly
-// under `parent`.
-void reflect_condition(ReflectionArbor& arbor, const Cond& cond, NodeId parent);
-void reflect_predicate(ReflectionArbor& arbor, const Predicate& predicate, NodeId parent);
-void reflect_projection(ReflectionArbor& arbor, const Projection& projection, NodeId parent);
-// A literal becomes a "literal" node, a range a "span" node, an expression its own node.
-void reflect_stage_args(ReflectionArbor& arbor, const std::vector<StageArg>& args, NodeId parent);
 
 }  // namespace druvo

@@ -2,8 +2,7 @@
 // A read-only walk over every expression inside a subtree, with an explicit stack: the walks of
 // the syntax checks must not recurse, since chains of operators nest as deep as they are long.
 
-#include <variant>
-#include <vector>
+#include <type_traits>
 
 #include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/syntax/tree_children.hpp"
@@ -15,24 +14,13 @@ namespace druvo {
 // result is false exactly when it did.
 template <class Node, class Visit>
 bool for_each_expression(const Node& root, Visit&& visit) {
-  using Pending = std::variant<const Query*, const Step*, const Stage*, const Cond*, const Expr*>;
-  std::vector<Pending> pending{&root};
-  auto push = [&pending](const auto& child) { pending.emplace_back(&child); };
-  while (!pending.empty()) {
-    Pending node = pending.back();
-    pending.pop_back();
-    bool go_on = std::visit(
-        [&](const auto* inner) {
-          if constexpr (std::is_same_v<decltype(inner), const Expr*>) {
-            if (!visit(*inner)) return false;
-          }
-          tree::for_each_child(*inner, push);
-          return true;
-        },
-        node);
-    if (!go_on) return false;
-  }
-  return true;
+  return tree::walk(root, [&visit](const auto& node) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(node)>, Expr>) {
+      return static_cast<bool>(visit(node));
+    } else {
+      return true;
+    }
+  });
 }
 
 }  // namespace druvo

@@ -7,8 +7,15 @@
 //
 // The order is the source order of the syntax. Constness follows the node: a const node gives
 // const children. Empty boxes (left behind by a move) are skipped.
+//
+// `walk` is the read-only walk over a whole subtree on top of it, for the walks that look at
+// nodes without building anything per record in between.
 
+#include <algorithm>
+#include <cstddef>
 #include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "druvo/syntax/syntax_tree.hpp"
 
@@ -154,6 +161,50 @@ void for_each_child(Node& expr, Visit&& visit) {
         }
       },
       expr.v);
+}
+
+// A node on the stack of a walk.
+using NodeRef = std::variant<const Query*, const Step*, const Stage*, const Cond*, const Expr*>;
+
+// Enters every child.
+struct EnterAll {
+  template <class Parent, class Child>
+  bool operator()(const Parent& /*parent*/, const Child& /*child*/) const {
+    return true;
+  }
+};
+
+// Calls `visit(node)` for `root` and every node below it that is entered, parents before their
+// children and siblings in the order for_each_child gives them; the pending nodes are kept in a
+// vector, since trees nest as deep as their operator chains are long. `enter(parent, child)` false
+// leaves the child and all below it out. `visit` returns false to end the walk early; the result is
+// false exactly when it did.
+template <class Root, class Visit, class Enter>
+bool walk(const Root& root, Visit&& visit, Enter&& enter) {
+  std::vector<NodeRef> pending{NodeRef(&root)};
+  while (!pending.empty()) {
+    const NodeRef node = pending.back();
+    pending.pop_back();
+    const std::size_t first_child = pending.size();
+    const bool go_on = std::visit(
+        [&](const auto* inner) {
+          if (!visit(*inner)) return false;
+          for_each_child(*inner, [&](const auto& child) {
+            if (enter(*inner, child)) pending.emplace_back(&child);
+          });
+          return true;
+        },
+        node);
+    if (!go_on) return false;
+    // Pushed in order, they must come off the stack in it.
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first_child), pending.end());
+  }
+  return true;
+}
+
+template <class Root, class Visit>
+bool walk(const Root& root, Visit&& visit) {
+  return walk(root, visit, EnterAll{});
 }
 
 }  // namespace druvo::tree

@@ -127,7 +127,11 @@ std::string expr_text_head(const Expr& expr) {
   }
 }
 
-std::string cond_text_head(const Cond& cond) {
+namespace {
+
+// The comparison, test or "!" whose text starts the condition's: the left operand down the
+// chain of "or" and "and"; none when the text starts with a parenthesized "or".
+const Cond* leading_part(const Cond& cond) {
   const Cond* current = &cond;
   for (;;) {
     switch (current->kind()) {
@@ -135,51 +139,70 @@ std::string cond_text_head(const Cond& cond) {
         current = std::get<Cond::Or>(current->v).lhs.get();
         continue;
       case CondKind::And: {
-        const Cond& lhs = *std::get<Cond::And>(current->v).lhs;
-        if (lhs.kind() == CondKind::Or) return "(";
-        current = &lhs;
+        const Cond* lhs = std::get<Cond::And>(current->v).lhs.get();
+        if (lhs->kind() == CondKind::Or) return nullptr;
+        current = lhs;
         continue;
       }
       case CondKind::Not:
-        return "!";
       case CondKind::Compare:
-        return expr_text_head(std::get<Cond::Compare>(current->v).lhs);
       case CondKind::Test:
-        return expr_text_head(std::get<Cond::Test>(current->v).expr);
+        return current;
     }
-    return {};
+    return nullptr;
   }
 }
 
-bool cond_ends_in_leaf(const Cond& cond) {
+// The comparison or test whose text ends the condition's: the right operand down the chain of
+// "or", "and" and "!"; none when the text ends in a parenthesized condition.
+const Cond* trailing_part(const Cond& cond) {
   const Cond* current = &cond;
   for (;;) {
+    const Cond* next = nullptr;
+    // Below "and" and "!", an "and" is parenthesized as well as an "or".
+    bool and_too = true;
     switch (current->kind()) {
-      case CondKind::Or: {
-        const Cond& rhs = *std::get<Cond::Or>(current->v).rhs;
-        if (rhs.kind() == CondKind::Or) return false;
-        current = &rhs;
-        continue;
-      }
-      case CondKind::And: {
-        const Cond& rhs = *std::get<Cond::And>(current->v).rhs;
-        if (rhs.kind() == CondKind::Or || rhs.kind() == CondKind::And) return false;
-        current = &rhs;
-        continue;
-      }
-      case CondKind::Not: {
-        const Cond& operand = *std::get<Cond::Not>(current->v).operand;
-        if (operand.kind() == CondKind::Or || operand.kind() == CondKind::And) return false;
-        current = &operand;
-        continue;
-      }
+      case CondKind::Or:
+        next = std::get<Cond::Or>(current->v).rhs.get();
+        and_too = false;
+        break;
+      case CondKind::And:
+        next = std::get<Cond::And>(current->v).rhs.get();
+        break;
+      case CondKind::Not:
+        next = std::get<Cond::Not>(current->v).operand.get();
+        break;
       case CondKind::Compare:
-        return expr_ends_in_leaf(std::get<Cond::Compare>(current->v).rhs);
       case CondKind::Test:
-        return expr_ends_in_leaf(std::get<Cond::Test>(current->v).expr);
+        return current;
     }
-    return false;
+    if (next->kind() == CondKind::Or || (and_too && next->kind() == CondKind::And)) return nullptr;
+    current = next;
   }
+}
+
+// The left side of a comparison, or the expression a test stands for.
+const Expr& first_expr(const Cond& part) {
+  if (const auto* compare = std::get_if<Cond::Compare>(&part.v)) return compare->lhs;
+  return std::get<Cond::Test>(part.v).expr;
+}
+
+}  // namespace
+
+std::string cond_text_head(const Cond& cond) {
+  const Cond* part = leading_part(cond);
+  if (part == nullptr) return "(";
+  if (part->kind() == CondKind::Not) return "!";
+  return expr_text_head(first_expr(*part));
+}
+
+bool cond_ends_in_leaf(const Cond& cond) {
+  const Cond* part = trailing_part(cond);
+  if (part == nullptr) return false;
+  if (const auto* compare = std::get_if<Cond::Compare>(&part->v)) {
+    return expr_ends_in_leaf(compare->rhs);
+  }
+  return expr_ends_in_leaf(std::get<Cond::Test>(part->v).expr);
 }
 
 bool branch_ends_in_leaf(const Branch& branch) {
@@ -331,68 +354,20 @@ bool opens_with_navigation(const Expr& expr) {
 }
 
 bool starts_like_navigation(const Cond& cond) {
-  // The expression the text starts with: the left side down the chain, unless a "!" or a
-  // parenthesized "or" comes first.
-  const Cond* current = &cond;
-  const Expr* first = nullptr;
-  while (first == nullptr) {
-    switch (current->kind()) {
-      case CondKind::Or:
-        current = std::get<Cond::Or>(current->v).lhs.get();
-        continue;
-      case CondKind::And: {
-        const Cond* lhs = std::get<Cond::And>(current->v).lhs.get();
-        if (lhs->kind() == CondKind::Or) return false;
-        current = lhs;
-        continue;
-      }
-      case CondKind::Not:
-        return false;
-      case CondKind::Compare:
-        first = &std::get<Cond::Compare>(current->v).lhs;
-        break;
-      case CondKind::Test:
-        first = &std::get<Cond::Test>(current->v).expr;
-        break;
-    }
-  }
-  const auto* path = std::get_if<Expr::Path>(&leftmost_operand(*first).v);
+  // The expression the text starts with, unless a "!" or a parenthesized "or" comes first.
+  const Cond* part = leading_part(cond);
+  if (part == nullptr || part->kind() == CondKind::Not) return false;
+  const auto* path = std::get_if<Expr::Path>(&leftmost_operand(first_expr(*part)).v);
   return path != nullptr && path->branch.anchor.kind() == AnchorKind::None &&
          !path->branch.steps.empty();
 }
 
 bool ends_like_trait_filter_start(const Cond& cond) {
-  const Cond* current = &cond;
-  for (;;) {
-    switch (current->kind()) {
-      case CondKind::Or: {
-        const Cond& rhs = *std::get<Cond::Or>(current->v).rhs;
-        if (rhs.kind() == CondKind::Or) return false;
-        current = &rhs;
-        continue;
-      }
-      case CondKind::And: {
-        const Cond& rhs = *std::get<Cond::And>(current->v).rhs;
-        if (rhs.kind() == CondKind::Or || rhs.kind() == CondKind::And) return false;
-        current = &rhs;
-        continue;
-      }
-      case CondKind::Not: {
-        const Cond& operand = *std::get<Cond::Not>(current->v).operand;
-        if (operand.kind() == CondKind::Or || operand.kind() == CondKind::And) return false;
-        current = &operand;
-        continue;
-      }
-      case CondKind::Test:
-        return false;
-      case CondKind::Compare: {
-        const auto& compare = std::get<Cond::Compare>(current->v);
-        if (compare.op != CmpOp::Lt || compare.rhs.kind() != ExprKind::Literal) return false;
-        return expr_ends_in_bare_hop(compare.lhs);
-      }
-    }
-    return false;
-  }
+  const Cond* part = trailing_part(cond);
+  const auto* compare = part != nullptr ? std::get_if<Cond::Compare>(&part->v) : nullptr;
+  if (compare == nullptr) return false;
+  if (compare->op != CmpOp::Lt || compare->rhs.kind() != ExprKind::Literal) return false;
+  return expr_ends_in_bare_hop(compare->lhs);
 }
 
 bool blank_between_steps(char last, std::string_view next_head) {

@@ -119,7 +119,7 @@ Outcome run(const std::string& text, const Arbor& arbor) {
   try {
     auto tokens = tokenize(text);
     if (!tokens) return {"", display_query_error(tokens.error())};
-    auto parsed = parse_query(*tokens, {}, nullptr);
+    auto parsed = parse_with_macros(*tokens, {}, nullptr);
     if (!parsed) return {"", display_query_error(parsed.error())};
     auto result = evaluate_query(*parsed, arbor);
     if (!result) return {"", display_query_error(result.error())};

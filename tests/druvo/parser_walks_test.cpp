@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "druvo/parser/has_reverse_resolution.hpp"
 #include "druvo/parser/substitute_params.hpp"
 #include "druvo/syntax/max_join_ref.hpp"
+#include "druvo/syntax/tree_children.hpp"
 #include "druvo/syntax/uses_outer_scope.hpp"
+#include "small_stack.hpp"
 #include "syntax_builders.hpp"
 
 namespace druvo {
@@ -90,6 +94,59 @@ TEST(UsesOuterScope, FindsDollarDollarAtAnyDepth) {
   EXPECT_TRUE(uses_outer_scope(Cond::Not{Cond(Cond::Test{std::move(deep)})}));
   EXPECT_TRUE(uses_outer_scope(push_query(equals(outer("x"), literal(1)))));
   EXPECT_TRUE(uses_outer_scope(Expr::Neg{outer("x")}));
+}
+
+// The literals met by a walk, in the order it meets them.
+template <class Root, class Enter = tree::EnterAll>
+std::vector<std::int64_t> literals_met(const Root& root, Enter enter = {},
+                                       std::size_t stop_after = SIZE_MAX) {
+  std::vector<std::int64_t> met;
+  tree::walk(
+      root,
+      [&](const auto& node) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(node)>, Expr>) {
+          if (const auto* literal = std::get_if<Expr::Literal>(&node.v)) {
+            met.push_back(literal->value.as_int());
+          }
+        }
+        return met.size() < stop_after;
+      },
+      enter);
+  return met;
+}
+
+TEST(TreeWalk, MeetsNodesInSourceOrderParentsFirst) {
+  // /a[1 = 2 + 3]/b[4] | = 5, with "6 = 7" in a joined query.
+  Query root = query({path({a_where(equals(literal(1), add(literal(2), literal(3)))),
+                            child("b", {where(equals(literal(4), literal(4)))})})},
+                     {expr_stage(literal(5))});
+  root.correlations.push_back(query({path({a_where(equals(literal(6), literal(7)))})}));
+  EXPECT_EQ(literals_met(root), (std::vector<std::int64_t>{6, 7, 1, 2, 3, 4, 4, 5}));
+  // Ended early, it meets no more than it was let.
+  EXPECT_EQ(literals_met(root, tree::EnterAll{}, 3), (std::vector<std::int64_t>{6, 7, 1}));
+}
+
+TEST(TreeWalk, LeavesOutWhatEnterRefusesAndAllBelowIt) {
+  Query root = query({path({a_where(equals(literal(1), add(literal(2), literal(3))))})},
+                     {expr_stage(literal(4))});
+  auto no_arith = [](const auto& /*parent*/, const auto& child) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(child)>, Expr>) {
+      return child.kind() != ExprKind::Arith;
+    } else {
+      return true;
+    }
+  };
+  EXPECT_EQ(literals_met(root, no_arith), (std::vector<std::int64_t>{1, 4}));
+}
+
+TEST(TreeWalk, WalksAChainDeeperThanAnyCallStackWould) {
+  constexpr int kDeep = 100000;
+  Expr chain = literal(0);
+  for (int i = 1; i < kDeep; ++i) chain = add(std::move(chain), literal(1));
+  std::vector<std::int64_t> met;
+  testing::on_small_stack([&] { met = literals_met(chain); });
+  ASSERT_EQ(met.size(), static_cast<std::size_t>(kDeep));
+  EXPECT_EQ(met.front(), 0);
 }
 
 class SubstituteParamsTest : public ::testing::Test {

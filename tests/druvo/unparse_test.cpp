@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "druvo/lexer/tokenize.hpp"
-#include "druvo/macro/parse_with_macros.hpp"
 #include "druvo/parser/parse_expression.hpp"
+#include "druvo/parser/parse_query.hpp"
 #include "druvo/unparse/quote_name.hpp"
 #include "expr_dump.hpp"
 #include "full_tree_dump.hpp"
 #include "random_query_text.hpp"
+#include "round_trip.hpp"
 #include "syntax_builders.hpp"
 #include "test_macros.hpp"
 #include "unparse_corpus.hpp"
@@ -23,15 +24,11 @@
 namespace druvo {
 namespace {
 
-std::expected<Query, QueryError> parse_text(std::string_view text) {
-  auto tokens = tokenize(text);
-  if (!tokens) return std::unexpected(tokens.error());
-  return parse_with_macros(*tokens, {}, nullptr);
-}
+using testing::parse_query_text;
 
 // The parsed query; a failure to parse fails the test.
 Query parsed(std::string_view text) {
-  auto query = parse_text(text);
+  auto query = parse_query_text(text);
   EXPECT_TRUE(query.has_value()) << text << ": " << display_query_error(query.error());
   return query ? std::move(*query) : Query{};
 }
@@ -363,12 +360,11 @@ TEST(QuoteName, QuotesWhatWouldNotLexAsOneName) {
 void expect_round_trip(std::string_view text) {
   SCOPED_TRACE(text);
   Query first = parsed(text);
-  std::string once = unparse_query(first);
-  auto second = parse_text(once);
-  ASSERT_TRUE(second.has_value()) << once << ": " << display_query_error(second.error());
-  EXPECT_EQ(testing::dump_query(*second), testing::dump_query(first)) << once;
-  EXPECT_EQ(testing::full_query(*second), testing::full_query(first)) << once;
-  EXPECT_EQ(unparse_query(*second), once);
+  const testing::RoundTrip trip = testing::round_trip(first);
+  ASSERT_TRUE(trip.reread.has_value()) << trip.printed << ": " << trip.got;
+  EXPECT_EQ(testing::dump_query(*trip.reread), testing::dump_query(first)) << trip.printed;
+  EXPECT_EQ(trip.got, trip.want) << trip.printed;
+  EXPECT_EQ(trip.reprinted, trip.printed);
 }
 
 TEST(UnparseRoundTrip, CorpusReadsBackTheSameTree) {
@@ -384,35 +380,20 @@ TEST(UnparseRoundTrip, LeafBranchesBeforeAPipeReadBackAsGroups) {
   }
 }
 
-// A group right before the "?" of a conditional or of a value-match arm takes it as its reach,
-// however the two are spaced: ") ? ", "* ? ", "} ? " and the like.
-bool has_group_before_question(std::string_view text) {
-  for (std::size_t at = text.find(" ? "); at != std::string_view::npos;
-       at = text.find(" ? ", at + 1)) {
-    if (at > 0 && std::string_view(")*+}]").find(text[at - 1]) != std::string_view::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
 TEST(UnparseRoundTrip, GeneratedQueriesReadBackTheSameTree) {
   int compared = 0;
   int failures = 0;
   for (std::uint64_t seed = 0; seed < 10000; ++seed) {
     std::string text = testing::RandomQueryText(seed).query();
-    auto first = parse_text(text);
+    auto first = parse_query_text(text);
     if (!first) continue;
-    std::string once = unparse_query(*first);
+    const testing::RoundTrip trip = testing::round_trip(*first);
     // No spelling keeps such a group and "?" apart; these texts are left out.
-    if (has_group_before_question(once)) continue;
+    if (testing::has_group_before_question(trip.printed)) continue;
     ++compared;
-    auto second = parse_text(once);
-    std::string want = testing::full_query(*first);
-    std::string got = second ? testing::full_query(*second) : display_query_error(second.error());
-    if (got != want && ++failures <= 5) {
-      ADD_FAILURE() << "source:  " << text << "\nprinted: " << once << "\nwant: " << want
-                    << "\ngot:  " << got;
+    if (trip.got != trip.want && ++failures <= 5) {
+      ADD_FAILURE() << "source:  " << text << "\nprinted: " << trip.printed
+                    << "\nwant: " << trip.want << "\ngot:  " << trip.got;
     }
   }
   EXPECT_EQ(failures, 0);

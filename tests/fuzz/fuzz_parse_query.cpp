@@ -9,31 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "druvo/lexer/tokenize.hpp"
-#include "druvo/macro/parse_with_macros.hpp"
 #include "druvo/unparse/unparse.hpp"
-#include "tests/druvo/full_tree_dump.hpp"
+#include "tests/druvo/round_trip.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 
 namespace {
-
-std::expected<druvo::Query, druvo::QueryError> parse_text(std::string_view text) {
-  auto tokens = druvo::tokenize(text);
-  if (!tokens) return std::unexpected(tokens.error());
-  return druvo::parse_with_macros(*tokens, {}, nullptr);
-}
-
-// A group right before the "?" of a conditional or of a value-match arm takes it as its reach
-// however the two are spaced; no spelling keeps them apart, so such texts have no round trip.
-bool has_group_before_question(std::string_view text) {
-  for (std::size_t at = text.find(" ? "); at != std::string_view::npos;
-       at = text.find(" ? ", at + 1)) {
-    if (at > 0 && std::string_view(")*+}]").find(text[at - 1]) != std::string_view::npos) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // Fragment splicing builds trees that no text spells: a group alternative of a mark alone
 // ("def &u: /a || .b; = &u") or an expression path that starts with a mark ("def &u: .b; = &u").
@@ -54,7 +34,7 @@ void report(const char* what, std::string_view source, std::string_view printed,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto first = parse_text(text);
+  auto first = druvo::testing::parse_query_text(text);
   // KIV_FUZZ_SHOW=1 prints each text as printed, or its error, to look at a replayed input.
   static const bool show = std::getenv("KIV_FUZZ_SHOW") != nullptr;
   if (show) {
@@ -67,24 +47,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!druvo::display_query_error(first.error()).empty());
     return 0;
   }
-  const std::string once = druvo::unparse_query(*first);
-  if (has_group_before_question(once)) return 0;
-  auto second = parse_text(once);
-  if (has_definitions(text)) return 0;
-  const std::string want = druvo::testing::full_query(*first);
-  if (!second) {
-    report("the printed query does not parse", text, once, want,
-           druvo::display_query_error(second.error()));
+  if (has_definitions(text)) {
+    (void)druvo::testing::parse_query_text(druvo::unparse_query(*first));
+    return 0;
+  }
+  const druvo::testing::RoundTrip trip = druvo::testing::round_trip(*first);
+  if (druvo::testing::has_group_before_question(trip.printed)) return 0;
+  if (!trip.reread) {
+    report("the printed query does not parse", text, trip.printed, trip.want, trip.got);
     std::abort();
   }
-  const std::string got = druvo::testing::full_query(*second);
-  if (got != want) {
-    report("the printed query parses to another tree", text, once, want, got);
+  if (trip.got != trip.want) {
+    report("the printed query parses to another tree", text, trip.printed, trip.want, trip.got);
     std::abort();
   }
-  const std::string twice = druvo::unparse_query(*second);
-  if (twice != once) {
-    report("the tree read back prints differently", text, once, once, twice);
+  if (trip.reprinted != trip.printed) {
+    report("the tree read back prints differently", text, trip.printed, trip.printed,
+           trip.reprinted);
     std::abort();
   }
   return 0;
