@@ -22,8 +22,8 @@ struct JoinConditions {
 };
 
 // A depth-first search for nodes of the remaining joins under which every join condition
-// holds; an outer join binds none only after each of its candidates failed.
-// The frame's scope is the item's.
+// holds; an outer join binds none only after each of its candidates failed. The frame's scope
+// is the item's.
 bool bind_joins(const EvalFrame& item, BindingList& bindings,
                 const std::vector<JoinConditions>& conditions, std::size_t inherited) {
   EvalContext& context = item.context;
