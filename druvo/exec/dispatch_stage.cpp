@@ -89,13 +89,13 @@ ItemList filter_items(ItemList items, const Cond& condition, const StageFrame& f
     bool holds = false;
     if (item.bindings().empty()) {
       BindingList bindings;
-      holds = test_predicate(frame.env, item.node, conditions, frame.context, bindings, scope);
+      holds = test_predicate(frame.in(scope), item.node, conditions, bindings);
     } else {
-      holds = test_condition(frame.env, item.node, condition, frame.context,
-                             item.mutable_bindings(), scope);
+      holds =
+          test_condition(frame.in(scope).bound_by(item.mutable_bindings()), item.node, condition);
     }
     if (!holds) continue;
-    if (auto captures = condition_captures(frame.env, condition, item.node, frame.context, scope)) {
+    if (auto captures = condition_captures(frame.in(scope), condition, item.node)) {
       item.set_captures(std::make_shared<const std::vector<std::string>>(std::move(*captures)));
     }
     if (&items[kept] != &item) items[kept] = std::move(item);
@@ -127,8 +127,8 @@ ItemList navigate(ItemList items, const Branch& branch, const StageFrame& frame)
   ItemList out;
   for (const PipelineItem& item : items) {
     for (NodeId start : branch_start_nodes(branch.anchor, item.node, 0, item.marks)) {
-      for (WalkState& way : walk_path(frame.env, branch.steps, start, frame.context, walk_scope,
-                                      item.marks, item.recalls)) {
+      for (WalkState& way :
+           walk_path(frame.in(walk_scope), branch.steps, start, item.marks, item.recalls)) {
         PipelineItem& next = out.emplace_back(std::move(way));
         next.set_captures(item.captures());
         next.set_bindings(item.bindings());
@@ -297,8 +297,7 @@ ItemList function_items(ItemList items, const Stage::Func& func, const StageFram
     case ItemReading::Fields:
       return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
         Value::Record entries;
-        for (auto& [field, value] :
-             eval_record_fields(frame.env, func.args, item.node, frame.context, scope)) {
+        for (auto& [field, value] : eval_record_fields(frame.in(scope), func.args, item.node)) {
           entries.push_back(RecordEntry{std::move(field), std::move(value)});
         }
         item.set_value(Value::record(std::move(entries)));
@@ -349,7 +348,7 @@ ItemList apply_stage(ItemList items, const Stage& stage, const StageFrame& frame
     case StageKind::Subcontext: {
       const auto& sub = std::get<Stage::Subcontext>(stage.v);
       return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
-        Value value = query_value(env, sub.query, item.node, frame.context, scope);
+        Value value = query_value(frame.in(scope), sub.query, item.node);
         item.recalls.push_back(Recall::make(sub.name, value));
         item.set_value(std::move(value));
       });
@@ -357,13 +356,13 @@ ItemList apply_stage(ItemList items, const Stage& stage, const StageFrame& frame
     case StageKind::Expr: {
       const Expr& expr = std::get<Stage::Expr>(stage.v).expr;
       return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
-        item.set_value(eval_single(env, item.node, expr, frame.context, {}, scope));
+        item.set_value(eval_single(frame.in(scope), item.node, expr));
       });
     }
     case StageKind::ExprPush: {
       const auto& push = std::get<Stage::ExprPush>(stage.v);
       return for_each_item(std::move(items), frame, [&](PipelineItem& item, const Scope& scope) {
-        Value value = eval_single(env, item.node, push.expr, frame.context, {}, scope);
+        Value value = eval_single(frame.in(scope), item.node, push.expr);
         item.recalls.push_back(Recall::make(push.name, value));
         item.set_value(std::move(value));
       });
@@ -402,10 +401,6 @@ Value item_value_or_name(const Arbor& arbor, const PipelineItem& item) {
   if (item.value()) return *item.value();
   if (auto name = arbor.name(item.node)) return Value::text(std::string(*name));
   return Value();
-}
-
-Value item_value_or_null(const PipelineItem& item) {
-  return item.value() ? *item.value() : Value();
 }
 
 ItemList dispatch_stage(ItemList items, const Stage& stage, EvalEnv& env, EvalContext& context,

@@ -13,7 +13,5 @@ ItemList dispatch_stage(ItemList items, const Stage& stage, EvalEnv& env, EvalCo
 
 // The item's value, or for a plain node item its node's name (null when it has none).
 Value item_value_or_name(const Arbor& arbor, const PipelineItem& item);
-// The item's value, or null for a plain node item.
-Value item_value_or_null(const PipelineItem& item);
 
 }  // namespace druvo

@@ -25,12 +25,12 @@ const Scope& walk_scope(const Scope& scope) {
   return scope.outer != nullptr ? *scope.outer : none;
 }
 
-std::vector<NodeId> walked_nodes(EvalEnv& env, const std::vector<Step>& steps, NodeId start,
-                                 EvalContext& context, const Scope& scope) {
+std::vector<NodeId> walked_nodes(const EvalFrame& frame, const std::vector<Step>& steps,
+                                 NodeId start) {
   if (steps.empty()) return {start};
   std::vector<NodeId> nodes;
-  for (WalkState& way :
-       walk_path(env, steps, start, context, walk_scope(scope), scope.mark_list(), {})) {
+  const EvalFrame walk{frame.env, frame.context, walk_scope(frame.scope)};
+  for (WalkState& way : walk_path(walk, steps, start, frame.scope.mark_list(), {})) {
     nodes.push_back(way.node);
   }
   return dedupe_node_ids(std::move(nodes));
@@ -44,24 +44,24 @@ void append_node_values(const Arbor& arbor, const std::vector<NodeId>& nodes,
   }
 }
 
-void eval_path(EvalEnv& env, NodeId node, const Expr::Path& path, EvalContext& context,
-               const Scope& scope, std::vector<Value>& out) {
+void eval_path(const EvalFrame& frame, NodeId node, const Expr::Path& path,
+               std::vector<Value>& out) {
   const Branch& branch = path.branch;
   std::vector<NodeId> nodes;
   for (NodeId start :
-       branch_start_nodes(branch.anchor, node, env.arbor().root(), scope.mark_list())) {
-    std::vector<NodeId> reached = walked_nodes(env, branch.steps, start, context, scope);
+       branch_start_nodes(branch.anchor, node, frame.arbor().root(), frame.scope.mark_list())) {
+    std::vector<NodeId> reached = walked_nodes(frame, branch.steps, start);
     nodes.insert(nodes.end(), reached.begin(), reached.end());
   }
   if (nodes.size() > 1) nodes = dedupe_node_ids(std::move(nodes));
-  append_node_values(env.arbor(), nodes, branch.projection, out);
+  append_node_values(frame.arbor(), nodes, branch.projection, out);
 }
 
-void eval_context_expr(EvalEnv& env, NodeId node, const Expr::Context& expr, EvalContext& context,
-                       const BindingList& bindings, const Scope& scope, std::vector<Value>& out) {
+void eval_context_expr(const EvalFrame& frame, NodeId node, const Expr::Context& expr,
+                       std::vector<Value>& out) {
   NodeId start = node;
   if (expr.index) {
-    const BindingList& bound = bindings.empty() ? scope.binding_list() : bindings;
+    const BindingList& bound = frame.bindings.empty() ? frame.scope.binding_list() : frame.bindings;
     std::uint64_t position = *expr.index == 0 ? 0 : *expr.index - 1;
     if (position >= bound.size()) return;
     if (!bound[position]) {
@@ -71,8 +71,8 @@ void eval_context_expr(EvalEnv& env, NodeId node, const Expr::Context& expr, Eva
     start = *bound[position];
   }
   std::vector<NodeId> nodes{start};
-  if (!expr.steps.empty()) nodes = walked_nodes(env, expr.steps, start, context, scope);
-  append_node_values(env.arbor(), nodes, expr.projection, out);
+  if (!expr.steps.empty()) nodes = walked_nodes(frame, expr.steps, start);
+  append_node_values(frame.arbor(), nodes, expr.projection, out);
 }
 
 Value edge_value(const Arbor& arbor, const Edge& edge,
@@ -103,27 +103,24 @@ Value negate(const Value& operand) {
 
 // Operator chains nest to the left as deep as they are long: walk the left spine, evaluate
 // its innermost operand, then apply the operators outward, left operand before right.
-Value eval_arith(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
-                 const BindingList& bindings, const Scope& scope) {
+Value eval_arith(const EvalFrame& frame, NodeId node, const Expr& expr) {
   std::vector<const Expr::Arith*> spine;
   const Expr* leftmost = &expr;
   while (const auto* arith = std::get_if<Expr::Arith>(&leftmost->v)) {
     spine.push_back(arith);
     leftmost = arith->lhs.get();
   }
-  Value left = coerce_literal_operand(
-      *leftmost, eval_single(env, node, *leftmost, context, bindings, scope), env.units());
+  const UnitResolver units = frame.env.units();
+  Value left = coerce_literal_operand(*leftmost, eval_single(frame, node, *leftmost), units);
   for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
     const Expr& rhs = *(*it)->rhs;
-    Value right = coerce_literal_operand(rhs, eval_single(env, node, rhs, context, bindings, scope),
-                                         env.units());
-    left = apply_arithmetic((*it)->op, left, right, env.units());
+    Value right = coerce_literal_operand(rhs, eval_single(frame, node, rhs), units);
+    left = apply_arithmetic((*it)->op, left, right, units);
   }
   return left;
 }
 
-Value eval_interp(EvalEnv& env, NodeId node, const Expr::Interp& interp, EvalContext& context,
-                  const BindingList& bindings, const Scope& scope) {
+Value eval_interp(const EvalFrame& frame, NodeId node, const Expr::Interp& interp) {
   std::string text;
   for (const InterpSegment& segment : interp.segments) {
     switch (segment.kind()) {
@@ -132,29 +129,28 @@ Value eval_interp(EvalEnv& env, NodeId node, const Expr::Interp& interp, EvalCon
         break;
       case InterpSegmentKind::Expr:
         append_display_value(
-            text, eval_single(env, node, std::get<InterpSegment::Expr>(segment.v).expr, context,
-                              bindings, scope));
+            text, eval_single(frame, node, std::get<InterpSegment::Expr>(segment.v).expr));
         break;
     }
   }
   return Value::text(std::move(text));
 }
 
-const Expr& chosen_arm(EvalEnv& env, NodeId node, const Expr::Match& match, EvalContext& context,
-                       const BindingList& bindings, const Scope& scope) {
-  Value subject = eval_single(env, node, *match.subject, context, bindings, scope);
+const Expr& chosen_arm(const EvalFrame& frame, NodeId node, const Expr::Match& match) {
+  Value subject = eval_single(frame, node, *match.subject);
   for (const MatchArm& arm : match.arms) {
-    Value pattern = eval_single(env, node, arm.pattern, context, bindings, scope);
-    bool matches = arm.regex ? regex_test(subject, pattern, true, &env.regexes())
-                             : operands_equal(subject, pattern, env.units());
+    Value pattern = eval_single(frame, node, arm.pattern);
+    bool matches = arm.regex ? regex_test(subject, pattern, true, &frame.env.regexes())
+                             : operands_equal(subject, pattern, frame.env.units());
     if (matches) return arm.result;
   }
   return *match.otherwise;
 }
 
-void eval_piped(EvalEnv& env, NodeId node, const Expr::Piped& piped, EvalContext& context,
-                const BindingList& bindings, const Scope& scope, std::vector<Value>& out) {
-  std::vector<Value> values = eval_expr(env, node, *piped.inner, context, bindings, scope);
+void eval_piped(const EvalFrame& frame, NodeId node, const Expr::Piped& piped,
+                std::vector<Value>& out) {
+  const Scope& scope = frame.scope;
+  std::vector<Value> values = eval_expr(frame, node, *piped.inner);
   for (const Stage& stage : piped.stages) {
     bool whole_list = stage.kind() == StageKind::Agg || stage.kind() == StageKind::Select;
     if (whole_list && values.size() == 1 && values.front().is_list()) {
@@ -168,9 +164,9 @@ void eval_piped(EvalEnv& env, NodeId node, const Expr::Piped& piped, EvalContext
           items.emplace_back(node, scope.recall_list(), scope.mark_list(), scope.edge_list());
       item.set_value(std::move(value));
       if (scope.captures != nullptr) item.set_captures(*scope.captures);
-      item.set_bindings(bindings);
+      item.set_bindings(frame.bindings);
     }
-    items = dispatch_stage(std::move(items), stage, env, context, &scope);
+    items = dispatch_stage(std::move(items), stage, frame.env, frame.context, &scope);
     values.clear();
     values.reserve(items.size());
     for (PipelineItem& item : items) {
@@ -182,20 +178,18 @@ void eval_piped(EvalEnv& env, NodeId node, const Expr::Piped& piped, EvalContext
 }
 
 // The value of a kind that always gives exactly one; none for the kinds that give a list.
-std::optional<Value> eval_one(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
-                              const BindingList& bindings, const Scope& scope) {
-  const Arbor& arbor = env.arbor();
+std::optional<Value> eval_one(const EvalFrame& frame, NodeId node, const Expr& expr) {
+  const Arbor& arbor = frame.arbor();
+  const Scope& scope = frame.scope;
   switch (expr.kind()) {
     case ExprKind::Literal:
       return std::get<Expr::Literal>(expr.v).value;
     case ExprKind::Arith:
-      return eval_arith(env, node, expr, context, bindings, scope);
+      return eval_arith(frame, node, expr);
     case ExprKind::Neg:
-      return negate(
-          eval_single(env, node, *std::get<Expr::Neg>(expr.v).operand, context, bindings, scope));
+      return negate(eval_single(frame, node, *std::get<Expr::Neg>(expr.v).operand));
     case ExprKind::Parens:
-      return Value::boolean(test_condition(env, node, *std::get<Expr::Parens>(expr.v).cond, context,
-                                           bindings, scope));
+      return Value::boolean(test_condition(frame, node, *std::get<Expr::Parens>(expr.v).cond));
     case ExprKind::Recall:
       return recall_value(scope.recall_list(), std::get<Expr::Recall>(expr.v).ref);
     case ExprKind::Topic:
@@ -237,7 +231,7 @@ std::optional<Value> eval_one(EvalEnv& env, NodeId node, const Expr& expr, EvalC
       return Value::list(std::move(values));
     }
     case ExprKind::Interp:
-      return eval_interp(env, node, std::get<Expr::Interp>(expr.v), context, bindings, scope);
+      return eval_interp(frame, node, std::get<Expr::Interp>(expr.v));
     case ExprKind::Path: {
       // A path that neither starts elsewhere nor steps anywhere stands on the node alone.
       const Branch& branch = std::get<Expr::Path>(expr.v).branch;
@@ -255,54 +249,51 @@ std::optional<Value> eval_one(EvalEnv& env, NodeId node, const Expr& expr, EvalC
   return std::nullopt;
 }
 
-void eval_into(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
-               const BindingList& bindings, const Scope& scope, std::vector<Value>& out) {
+void eval_into(const EvalFrame& frame, NodeId node, const Expr& expr, std::vector<Value>& out) {
   switch (expr.kind()) {
     case ExprKind::Path:
-      eval_path(env, node, std::get<Expr::Path>(expr.v), context, scope, out);
+      eval_path(frame, node, std::get<Expr::Path>(expr.v), out);
       return;
     case ExprKind::Context:
-      eval_context_expr(env, node, std::get<Expr::Context>(expr.v), context, bindings, scope, out);
+      eval_context_expr(frame, node, std::get<Expr::Context>(expr.v), out);
       return;
     case ExprKind::Outer: {
-      if (scope.outer == nullptr) {
+      if (frame.scope.outer == nullptr) {
         out.emplace_back();
         return;
       }
-      const Scope& outer = *scope.outer;
-      eval_into(env, outer.node.value_or(node), *std::get<Expr::Outer>(expr.v).inner, context,
-                bindings, outer, out);
+      const Scope& outer = *frame.scope.outer;
+      eval_into(frame.in(outer), outer.node.value_or(node), *std::get<Expr::Outer>(expr.v).inner,
+                out);
       return;
     }
     case ExprKind::Piped:
-      eval_piped(env, node, std::get<Expr::Piped>(expr.v), context, bindings, scope, out);
+      eval_piped(frame, node, std::get<Expr::Piped>(expr.v), out);
       return;
     case ExprKind::Cond: {
       const auto& conditional = std::get<Expr::Cond>(expr.v);
-      bool holds = test_condition(env, node, *conditional.cond, context, bindings, scope);
-      eval_into(env, node, holds ? *conditional.if_true : *conditional.if_false, context, bindings,
-                scope, out);
+      bool holds = test_condition(frame, node, *conditional.cond);
+      eval_into(frame, node, holds ? *conditional.if_true : *conditional.if_false, out);
       return;
     }
     case ExprKind::Match:
-      eval_into(env, node,
-                chosen_arm(env, node, std::get<Expr::Match>(expr.v), context, bindings, scope),
-                context, bindings, scope, out);
+      eval_into(frame, node, chosen_arm(frame, node, std::get<Expr::Match>(expr.v)), out);
       return;
     default:
-      out.push_back(*eval_one(env, node, expr, context, bindings, scope));
+      out.push_back(*eval_one(frame, node, expr));
       return;
   }
 }
 
-std::optional<std::vector<std::string>> match_captures(EvalEnv& env, const Cond::Compare& compare,
-                                                       NodeId node, EvalContext& context,
-                                                       const Scope& scope) {
+// `frame` has no join bindings.
+std::optional<std::vector<std::string>> match_captures(const EvalFrame& frame,
+                                                       const Cond::Compare& compare, NodeId node) {
   if (compare.op != CmpOp::Match) return std::nullopt;
-  std::string pattern = display_value(eval_single(env, node, compare.rhs, context, {}, scope));
+  EvalEnv& env = frame.env;
+  std::string pattern = display_value(eval_single(frame, node, compare.rhs));
   const platform::regex::Regex* regex = env.regexes().find_or_compile(pattern);
   if (regex == nullptr || regex->group_count() == 0 || env.failed()) return std::nullopt;
-  for (const Value& value : eval_expr(env, node, compare.lhs, context, {}, scope)) {
+  for (const Value& value : eval_expr(frame, node, compare.lhs)) {
     std::string subject = display_value(value);
     auto found = regex->find(subject);
     if (!found) {
@@ -323,30 +314,24 @@ std::optional<std::vector<std::string>> match_captures(EvalEnv& env, const Cond:
 
 }  // namespace
 
-std::optional<Value> eval_if_one(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
-                                 const BindingList& bindings, const Scope& scope) {
-  return eval_one(env, node, expr, context, bindings, scope);
+std::optional<Value> eval_if_one(const EvalFrame& frame, NodeId node, const Expr& expr) {
+  return eval_one(frame, node, expr);
 }
 
-std::vector<Value> eval_expr(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
-                             const BindingList& bindings, const Scope& scope) {
+std::vector<Value> eval_expr(const EvalFrame& frame, NodeId node, const Expr& expr) {
   std::vector<Value> values;
-  eval_into(env, node, expr, context, bindings, scope, values);
+  eval_into(frame, node, expr, values);
   return values;
 }
 
-Value eval_single(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
-                  const BindingList& bindings, const Scope& scope) {
-  if (std::optional<Value> one = eval_one(env, node, expr, context, bindings, scope)) {
-    return std::move(*one);
-  }
-  std::vector<Value> values = eval_expr(env, node, expr, context, bindings, scope);
+Value eval_single(const EvalFrame& frame, NodeId node, const Expr& expr) {
+  if (std::optional<Value> one = eval_one(frame, node, expr)) return std::move(*one);
+  std::vector<Value> values = eval_expr(frame, node, expr);
   return values.empty() ? Value() : std::move(values.front());
 }
 
-Value query_value(EvalEnv& env, const Query& query, NodeId start, EvalContext& context,
-                  const Scope& scope) {
-  RunOutcome run = run_evaluation(env, query, start, context, &scope);
+Value query_value(const EvalFrame& frame, const Query& query, NodeId start) {
+  RunOutcome run = run_evaluation(frame.env, query, start, frame.context, &frame.scope);
   QueryResult result = finish_result(std::move(run.items), run.yields_values);
   if (result.is_nodes()) return Value::integer(static_cast<std::int64_t>(result.nodes().size()));
   std::vector<Value>& values = result.values();
@@ -357,9 +342,9 @@ Value query_value(EvalEnv& env, const Query& query, NodeId start, EvalContext& c
 
 // Every "=~" comparison is searched, left to right; the rightmost one that captures wins.
 // The tree is walked with a stack, since chains of "or" and "and" are as deep as they are long.
-std::optional<std::vector<std::string>> condition_captures(EvalEnv& env, const Cond& condition,
-                                                           NodeId node, EvalContext& context,
-                                                           const Scope& scope) {
+std::optional<std::vector<std::string>> condition_captures(const EvalFrame& frame,
+                                                           const Cond& condition, NodeId node) {
+  const EvalFrame unbound = frame.unbound();
   std::optional<std::vector<std::string>> answer;
   std::vector<const Cond*> pending{&condition};
   while (!pending.empty()) {
@@ -378,8 +363,7 @@ std::optional<std::vector<std::string>> condition_captures(EvalEnv& env, const C
         pending.push_back(std::get<Cond::Not>(current->v).operand.get());
         break;
       case CondKind::Compare:
-        if (auto groups =
-                match_captures(env, std::get<Cond::Compare>(current->v), node, context, scope)) {
+        if (auto groups = match_captures(unbound, std::get<Cond::Compare>(current->v), node)) {
           answer = std::move(groups);
         }
         break;
@@ -390,10 +374,10 @@ std::optional<std::vector<std::string>> condition_captures(EvalEnv& env, const C
   return answer;
 }
 
-std::vector<std::pair<std::string, Value>> eval_record_fields(EvalEnv& env,
+std::vector<std::pair<std::string, Value>> eval_record_fields(const EvalFrame& frame,
                                                               const std::vector<StageArg>& args,
-                                                              NodeId node, EvalContext& context,
-                                                              const Scope& scope) {
+                                                              NodeId node) {
+  const EvalFrame unbound = frame.unbound();
   std::vector<std::pair<std::string, Value>> fields;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const StageArg& arg = args[i];
@@ -408,7 +392,7 @@ std::vector<std::pair<std::string, Value>> eval_record_fields(EvalEnv& env,
         if (i + 1 < args.size()) {
           const StageArg& next = args[++i];
           if (const auto* expr = std::get_if<StageArg::Expr>(&next.v)) {
-            value = eval_single(env, node, expr->expr, context, {}, scope);
+            value = eval_single(unbound, node, expr->expr);
           } else if (const auto* given = std::get_if<StageArg::Literal>(&next.v)) {
             value = given->value;
           }
@@ -419,7 +403,7 @@ std::vector<std::pair<std::string, Value>> eval_record_fields(EvalEnv& env,
       case StageArgKind::Expr: {
         const Expr& expr = std::get<StageArg::Expr>(arg.v).expr;
         fields.emplace_back(implied_name(expr).value_or(std::string()),
-                            eval_single(env, node, expr, context, {}, scope));
+                            eval_single(unbound, node, expr));
         break;
       }
       case StageArgKind::Span:

@@ -7,41 +7,35 @@
 #include <utility>
 #include <vector>
 
-#include "druvo/exec/eval_context.hpp"
-#include "druvo/exec/scope.hpp"
+#include "druvo/exec/eval_frame.hpp"
 #include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 
-// `bindings` overrides the scope's join bindings when it is not empty; nested evaluations get
-// it unchanged.
-std::vector<Value> eval_expr(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
-                             const BindingList& bindings, const Scope& scope);
+// In the frame's scope, under its join bindings.
+std::vector<Value> eval_expr(const EvalFrame& frame, NodeId node, const Expr& expr);
 
 // The one value of an expression of a kind that always gives exactly one, as eval_expr would
 // give it; none, with nothing evaluated, for the other kinds.
-std::optional<Value> eval_if_one(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
-                                 const BindingList& bindings, const Scope& scope);
+std::optional<Value> eval_if_one(const EvalFrame& frame, NodeId node, const Expr& expr);
 
 // The first value, or null when there is none.
-Value eval_single(EvalEnv& env, NodeId node, const Expr& expr, EvalContext& context,
-                  const BindingList& bindings, const Scope& scope);
+Value eval_single(const EvalFrame& frame, NodeId node, const Expr& expr);
 
 // A sub-query seen as one value: none gives null, one value itself, several a list; a result
-// of nodes gives their number.
-Value query_value(EvalEnv& env, const Query& query, NodeId start, EvalContext& context,
-                  const Scope& scope);
+// of nodes gives their number. The frame's scope is the sub-query's outer one; its join
+// bindings do not reach the sub-query.
+Value query_value(const EvalFrame& frame, const Query& query, NodeId start);
 
 // The capture groups 1..n of the first left value that the "=~" of a condition matches; none
-// when the condition has no such match.
-std::optional<std::vector<std::string>> condition_captures(EvalEnv& env, const Cond& condition,
-                                                           NodeId node, EvalContext& context,
-                                                           const Scope& scope);
+// when the condition has no such match. The frame's join bindings take no part.
+std::optional<std::vector<std::string>> condition_captures(const EvalFrame& frame,
+                                                           const Cond& condition, NodeId node);
 
-// The named fields of a record or group stage, in argument order.
-std::vector<std::pair<std::string, Value>> eval_record_fields(EvalEnv& env,
+// The named fields of a record or group stage, in argument order. The frame's join bindings
+// take no part.
+std::vector<std::pair<std::string, Value>> eval_record_fields(const EvalFrame& frame,
                                                               const std::vector<StageArg>& args,
-                                                              NodeId node, EvalContext& context,
-                                                              const Scope& scope);
+                                                              NodeId node);
 
 }  // namespace druvo

@@ -88,9 +88,7 @@ void add(WaysFrom& ways, NodeId node, std::uint64_t, std::string_view label, Nod
 // Survivors of a hop whose predicates are all conditions, tested as the axis offers them (as
 // filter_by_conditions tests them) and written straight into the walk's ways.
 struct TestedWaysFrom {
-  EvalEnv& env;
-  EvalContext& context;
-  const Scope& scope;
+  const EvalFrame& frame;
   std::span<const Cond* const> conditions;
   const PipelineItem& way;
   ItemList& out;
@@ -101,9 +99,9 @@ void add(TestedWaysFrom& ways, NodeId node, std::uint64_t, std::string_view labe
   Scope predicate_scope;
   predicate_scope.marks = &ways.way.marks;
   predicate_scope.edge = &edge;
-  predicate_scope.outer = &ways.scope;
+  predicate_scope.outer = &ways.frame.scope;
   BindingList bindings;
-  if (test_predicate(ways.env, node, ways.conditions, ways.context, bindings, predicate_scope)) {
+  if (test_predicate(ways.frame.in(predicate_scope), node, ways.conditions, bindings)) {
     ways.out.emplace_back(node, ways.way.recalls, ways.way.marks, EdgeList(edge));
   }
 }
@@ -279,18 +277,17 @@ void select_range(std::vector<Candidate>& candidates, std::optional<std::int64_t
   candidates.erase(candidates.begin(), candidates.begin() + start);
 }
 
-void filter_by_conditions(EvalEnv& env, std::vector<Candidate>& candidates,
-                          std::span<const Cond* const> conditions, EvalContext& context,
-                          const Scope& scope, const MarkList& marks) {
+void filter_by_conditions(const EvalFrame& frame, std::vector<Candidate>& candidates,
+                          std::span<const Cond* const> conditions, const MarkList& marks) {
   std::size_t kept = 0;
   for (const Candidate& candidate : candidates) {
     Edge edge{candidate.label, candidate.from, candidate.to};
     Scope predicate_scope;
     predicate_scope.marks = &marks;
     predicate_scope.edge = &edge;
-    predicate_scope.outer = &scope;
+    predicate_scope.outer = &frame.scope;
     BindingList bindings;
-    if (test_predicate(env, candidate.node, conditions, context, bindings, predicate_scope)) {
+    if (test_predicate(frame.in(predicate_scope), candidate.node, conditions, bindings)) {
       candidates[kept++] = candidate;
     }
   }
@@ -338,9 +335,9 @@ bool is_edge_axis(Axis axis) {
 }
 
 // The hop's surviving candidates in order, before reach.
-void surviving_candidates(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
-                          const Scope& scope, const MarkList& marks,
-                          std::vector<Candidate>& candidates) {
+void surviving_candidates(const EvalFrame& frame, NodeId node, const Step::Hop& hop,
+                          const MarkList& marks, std::vector<Candidate>& candidates) {
+  EvalEnv& env = frame.env;
   const Arbor& arbor = env.arbor();
   collect_candidates(arbor, env.reverse_resolutions(), node, hop, candidates, &env.failure());
   if (is_edge_axis(hop.axis)) name_first_links(candidates);
@@ -365,7 +362,7 @@ void surviving_candidates(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalC
           ++i;
         }
         --i;
-        filter_by_conditions(env, candidates, run, context, scope, marks);
+        filter_by_conditions(frame, candidates, run, marks);
         break;
       }
     }
@@ -400,17 +397,18 @@ void apply_reach(const Step::Hop& hop, std::vector<Candidate>& candidates) {
 
 }  // namespace
 
-void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
-               const Scope& scope, const MarkList& marks, std::vector<NodeId>& out) {
+void eval_step(const EvalFrame& frame, NodeId node, const Step::Hop& hop, const MarkList& marks,
+               std::vector<NodeId>& out) {
   std::vector<Candidate> candidates;
-  surviving_candidates(env, node, hop, context, scope, marks, candidates);
+  surviving_candidates(frame, node, hop, marks, candidates);
   apply_reach(hop, candidates);
   if (out.empty()) out.reserve(candidates.size());
   for (const Candidate& candidate : candidates) out.push_back(candidate.node);
 }
 
-void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
-               const Scope& scope, const MarkList& marks, std::vector<HopArrival>& out) {
+void eval_step(const EvalFrame& frame, NodeId node, const Step::Hop& hop, const MarkList& marks,
+               std::vector<HopArrival>& out) {
+  EvalEnv& env = frame.env;
   // Without predicates, a reach to apply or links to tell apart, every candidate survives with
   // its axis edge as its arrival.
   if (hop.predicates.empty() && !is_edge_axis(hop.axis) &&
@@ -419,7 +417,7 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
     return;
   }
   std::vector<Candidate> candidates;
-  surviving_candidates(env, node, hop, context, scope, marks, candidates);
+  surviving_candidates(frame, node, hop, marks, candidates);
   apply_reach(hop, candidates);
   if (out.empty()) out.reserve(candidates.size());
   for (const Candidate& candidate : candidates) {
@@ -428,8 +426,9 @@ void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& con
   }
 }
 
-void eval_step(EvalEnv& env, const PipelineItem& way, const Step::Hop& hop, EvalContext& context,
-               const Scope& scope, ItemList& out) {
+void eval_step(const EvalFrame& frame, const PipelineItem& way, const Step::Hop& hop,
+               ItemList& out) {
+  EvalEnv& env = frame.env;
   if (hop.predicates.empty() && !is_edge_axis(hop.axis) &&
       (!is_reaching(hop.axis) || hop.reach == Reach::None)) {
     WaysFrom ways{way, out};
@@ -442,12 +441,12 @@ void eval_step(EvalEnv& env, const PipelineItem& way, const Step::Hop& hop, Eval
     for (const Predicate& predicate : hop.predicates) {
       conditions.push_back(&std::get<Predicate::Cond>(predicate.v).cond);
     }
-    TestedWaysFrom ways{env, context, scope, conditions, way, out};
+    TestedWaysFrom ways{frame, conditions, way, out};
     collect_candidates(env.arbor(), env.reverse_resolutions(), way.node, hop, ways, &env.failure());
     return;
   }
   std::vector<Candidate> candidates;
-  surviving_candidates(env, way.node, hop, context, scope, way.marks, candidates);
+  surviving_candidates(frame, way.node, hop, way.marks, candidates);
   apply_reach(hop, candidates);
   for (const Candidate& candidate : candidates) {
     out.emplace_back(
@@ -472,26 +471,28 @@ std::size_t candidate_bound(const Arbor& arbor, NodeId node, Axis axis) {
   return count;
 }
 
-bool test_predicate(EvalEnv& env, NodeId node, std::span<const Cond* const> conditions,
-                    EvalContext& context, BindingList& bindings, const Scope& scope) {
+bool test_predicate(const EvalFrame& frame, NodeId node, std::span<const Cond* const> conditions,
+                    BindingList& bindings) {
+  EvalContext& context = frame.context;
   std::size_t bound = bindings.size();
   if (bound >= context.join_count()) {
+    const EvalFrame tried = frame.bound_by(bindings);
     for (const Cond* condition : conditions) {
       if (condition_mentions_unbound_join(*condition, bindings)) continue;
-      if (!test_condition(env, node, *condition, context, bindings, scope)) return false;
+      if (!test_condition(tried, node, *condition)) return false;
     }
     if (bound > 0) context.join_bindings.try_emplace(node, bindings);
     return true;
   }
   for (NodeId candidate : context.join_nodes[bound]) {
     bindings.push_back(candidate);
-    bool holds = test_predicate(env, node, conditions, context, bindings, scope);
+    bool holds = test_predicate(frame, node, conditions, bindings);
     bindings.pop_back();
     if (holds) return true;
   }
   if (!context.join_outer[bound]) return false;
   bindings.push_back(std::nullopt);
-  bool holds = test_predicate(env, node, conditions, context, bindings, scope);
+  bool holds = test_predicate(frame, node, conditions, bindings);
   bindings.pop_back();
   return holds;
 }

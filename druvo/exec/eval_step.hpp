@@ -6,17 +6,16 @@
 #include <vector>
 
 #include "druvo/exec/edge.hpp"
-#include "druvo/exec/eval_context.hpp"
+#include "druvo/exec/eval_frame.hpp"
 #include "druvo/exec/pipeline_item.hpp"
-#include "druvo/exec/scope.hpp"
 #include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 
-// Appends the hop's survivors from `node`, in candidate order. `scope` becomes the outer scope
-// of the predicates; `marks` are the walk's.
-void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
-               const Scope& scope, const MarkList& marks, std::vector<NodeId>& out);
+// Appends the hop's survivors from `node`, in candidate order. The frame's scope becomes the
+// outer scope of the predicates; `marks` are the walk's.
+void eval_step(const EvalFrame& frame, NodeId node, const Step::Hop& hop, const MarkList& marks,
+               std::vector<NodeId>& out);
 
 // A survivor of a hop with the edge by which the walk records its arrival (arrival_edge's
 // answer, found while the candidates are collected).
@@ -24,13 +23,20 @@ struct HopArrival {
   NodeId node = 0;
   Edge edge;
 };
-void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
-               const Scope& scope, const MarkList& marks, std::vector<HopArrival>& out);
+void eval_step(const EvalFrame& frame, NodeId node, const Step::Hop& hop, const MarkList& marks,
+               std::vector<HopArrival>& out);
 
 // The same survivors appended to `out` as ways onward from `way`: each carries the way's recalls
 // and marks and its arrival edge.
-void eval_step(EvalEnv& env, const PipelineItem& way, const Step::Hop& hop, EvalContext& context,
-               const Scope& scope, ItemList& out);
+void eval_step(const EvalFrame& frame, const PipelineItem& way, const Step::Hop& hop,
+               ItemList& out);
+
+// One hop outside a walk, from the parts of a frame (for tools and tests).
+template <class Out>
+void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
+               const Scope& scope, const MarkList& marks, Out& out) {
+  eval_step(EvalFrame{env, context, scope}, node, hop, marks, out);
+}
 
 // No fewer than the candidates of the hop's axis from `node` when the axis is the children or the
 // descendants, so that a walk can make room for them at once; 0 for the other axes.
@@ -43,8 +49,9 @@ bool node_test(const Arbor& arbor, NodeId node, const Step::Hop& hop,
 
 // Whether every condition holds at `node` for some complete binding of the run's joins, tried
 // in list order (outer joins falling back to none). The first complete binding that holds is
-// recorded for the node in the context.
-bool test_predicate(EvalEnv& env, NodeId node, std::span<const Cond* const> conditions,
-                    EvalContext& context, BindingList& bindings, const Scope& scope);
+// recorded for the node in the context. `bindings` are those tried so far (the frame's own take
+// no part).
+bool test_predicate(const EvalFrame& frame, NodeId node, std::span<const Cond* const> conditions,
+                    BindingList& bindings);
 
 }  // namespace druvo

@@ -61,7 +61,7 @@ Partitions partition_items(const ItemList& items, const Expr* key, const StageFr
   KeyListIndex index;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Scope scope = frame.item_scope(items[i], static_cast<std::int64_t>(i) + 1);
-    const Value value = eval_single(frame.env, items[i].node, *key, frame.context, {}, scope);
+    const Value value = eval_single(frame.in(scope), items[i].node, *key);
     std::size_t slot = parts.members.size();
     if (!value.is_null()) {
       std::vector<SortKey> keys;
@@ -92,7 +92,7 @@ ItemList group_stage(ItemList items, const std::vector<StageArg>& args, const St
     std::vector<std::pair<std::string, Value>> fields;
     {
       const Scope scope = frame.item_scope(item, ordinal);
-      fields = eval_record_fields(frame.env, args, item.node, frame.context, scope);
+      fields = eval_record_fields(frame.in(scope), args, item.node);
     }
     std::vector<SortKey> keys;
     keys.reserve(fields.size());

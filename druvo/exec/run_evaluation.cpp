@@ -22,30 +22,29 @@ struct JoinConditions {
 };
 
 // A depth-first search for nodes of the remaining joins under which every join condition
-// holds; an outer join binds none only after each of its candidates failed.
-bool bind_joins(EvalEnv& env, BindingList& bindings, const Scope& item_scope,
-                const std::vector<JoinConditions>& conditions, std::size_t inherited,
-                EvalContext& context) {
+// holds; an outer join binds none only after each of its candidates failed. The frame's scope
+// is the item's.
+bool bind_joins(const EvalFrame& item, BindingList& bindings,
+                const std::vector<JoinConditions>& conditions, std::size_t inherited) {
+  EvalContext& context = item.context;
   std::size_t k = bindings.size();
   std::size_t join = k - inherited;
   if (join == conditions.size()) return true;
-  Scope condition_scope = Scope::nested_in(&item_scope);
+  Scope condition_scope = Scope::nested_in(&item.scope);
+  const EvalFrame tried{item.env, context, condition_scope, bindings};
   for (NodeId candidate : context.join_nodes[k]) {
     bindings.push_back(candidate);
     bool holds = std::all_of(conditions[join].predicates.begin(), conditions[join].predicates.end(),
                              [&](const Predicate& predicate) {
                                const Cond& cond = std::get<Predicate::Cond>(predicate.v).cond;
-                               return test_condition(env, candidate, cond, context, bindings,
-                                                     condition_scope);
+                               return test_condition(tried, candidate, cond);
                              });
-    if (holds && bind_joins(env, bindings, item_scope, conditions, inherited, context)) {
-      return true;
-    }
+    if (holds && bind_joins(item, bindings, conditions, inherited)) return true;
     bindings.pop_back();
   }
   if (!context.join_outer[k]) return false;
   bindings.push_back(std::nullopt);
-  if (bind_joins(env, bindings, item_scope, conditions, inherited, context)) return true;
+  if (bind_joins(item, bindings, conditions, inherited)) return true;
   bindings.pop_back();
   return false;
 }
@@ -59,7 +58,7 @@ void join_filter(EvalEnv& env, ItemList& items, std::size_t inherited, const Sco
     scope.ordinal.reset();
     scope.bindings = nullptr;
     BindingList bindings(inherited, std::nullopt);
-    if (!bind_joins(env, bindings, scope, conditions, inherited, context)) continue;
+    if (!bind_joins(EvalFrame{env, context, scope}, bindings, conditions, inherited)) continue;
     context.join_bindings.try_emplace(item.node, bindings);
     item.set_bindings(std::move(bindings));
     if (&items[kept] != &item) items[kept] = std::move(item);
@@ -119,7 +118,7 @@ RunOutcome run_evaluation(EvalEnv& env, const Query& query, NodeId start,
   bool marks_alike = true;
   for (const Branch& branch : query.branches) {
     for (NodeId from : branch_start_nodes(branch.anchor, start, env.arbor().root(), marks)) {
-      ItemList ways = walk_path(env, branch.steps, from, run, walk_scope, marks, {});
+      ItemList ways = walk_path(EvalFrame{env, run, walk_scope}, branch.steps, from, marks, {});
       ++walks;
       // Only marking steps and groups give ways marks of their own.
       if (marks_alike &&

@@ -23,8 +23,7 @@ std::optional<std::string> item_command(const std::vector<StageArg>& args, const
   }
   if (const auto* expr = std::get_if<StageArg::Expr>(&first.v)) {
     const Scope scope = frame.item_scope(item, ordinal);
-    return display_value(
-        eval_single(frame.env, item.node, expr->expr, frame.context, BindingList{}, scope));
+    return display_value(eval_single(frame.in(scope), item.node, expr->expr));
   }
   return std::nullopt;
 }

@@ -45,7 +45,7 @@ std::vector<KeyedItem> item_keys(const ItemList& items, std::span<const StageArg
     for (const StageArg& arg : key_args) {
       const auto* expr = std::get_if<StageArg::Expr>(&arg.v);
       if (expr == nullptr) continue;
-      const Value key = eval_single(frame.env, item.node, expr->expr, frame.context, {}, scope);
+      const Value key = eval_single(frame.in(scope), item.node, expr->expr);
       entry.has_null = entry.has_null || key.is_null();
       entry.keys.push_back(value_sort_key(key, units));
     }

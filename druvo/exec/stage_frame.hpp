@@ -2,8 +2,7 @@
 // What every stage that evaluates something per item is handed: the evaluation, the run's
 // context, the outer scope and the stage's copy of the incoming items for the capsae operand.
 
-#include "druvo/exec/eval_context.hpp"
-#include "druvo/exec/scope.hpp"
+#include "druvo/exec/eval_frame.hpp"
 
 namespace druvo {
 
@@ -17,6 +16,8 @@ struct StageFrame {
   Scope item_scope(const PipelineItem& item, std::int64_t ordinal) const {
     return Scope::for_item(item, ordinal, capsa, outer);
   }
+  // The evaluator's frame in `scope`, without join bindings.
+  EvalFrame in(const Scope& scope) const { return {env, context, scope}; }
 };
 
 }  // namespace druvo

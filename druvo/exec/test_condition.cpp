@@ -11,20 +11,20 @@
 namespace druvo {
 namespace {
 
-bool test_leaf(EvalEnv& env, NodeId node, const Cond& condition, EvalContext& context,
-               const BindingList& bindings, const Scope& scope) {
+bool test_leaf(const EvalFrame& frame, NodeId node, const Cond& condition) {
   if (const auto* compare = std::get_if<Cond::Compare>(&condition.v)) {
     // Most operands give one value, which is compared without a list around it.
-    std::optional<Value> left_one = eval_if_one(env, node, compare->lhs, context, bindings, scope);
+    std::optional<Value> left_one = eval_if_one(frame, node, compare->lhs);
     std::vector<Value> left_all;
-    if (!left_one) left_all = eval_expr(env, node, compare->lhs, context, bindings, scope);
-    std::optional<Value> right_one = eval_if_one(env, node, compare->rhs, context, bindings, scope);
+    if (!left_one) left_all = eval_expr(frame, node, compare->lhs);
+    std::optional<Value> right_one = eval_if_one(frame, node, compare->rhs);
     std::vector<Value> right_all;
-    if (!right_one) right_all = eval_expr(env, node, compare->rhs, context, bindings, scope);
+    if (!right_one) right_all = eval_expr(frame, node, compare->rhs);
     const std::span<const Value> left =
         left_one ? std::span<const Value>(&*left_one, 1) : std::span<const Value>(left_all);
     const std::span<const Value> right =
         right_one ? std::span<const Value>(&*right_one, 1) : std::span<const Value>(right_all);
+    EvalEnv& env = frame.env;
     for (const Value& l : left) {
       for (const Value& r : right) {
         if (apply_comparison(l, compare->op, r, env.units(), &env.regexes())) return true;
@@ -33,7 +33,7 @@ bool test_leaf(EvalEnv& env, NodeId node, const Cond& condition, EvalContext& co
     return false;
   }
   const auto& test = std::get<Cond::Test>(condition.v);
-  for (const Value& value : eval_expr(env, node, test.expr, context, bindings, scope)) {
+  for (const Value& value : eval_expr(frame, node, test.expr)) {
     if (is_truthy(value)) return true;
   }
   return false;
@@ -44,8 +44,7 @@ bool test_leaf(EvalEnv& env, NodeId node, const Cond& condition, EvalContext& co
 // Chains of "or" and "and" nest to the left as deep as they are long, so the left spine is
 // walked with a stack of the pending right sides; only right operands recurse, and the parser
 // bounds their nesting.
-bool test_condition(EvalEnv& env, NodeId node, const Cond& condition, EvalContext& context,
-                    const BindingList& bindings, const Scope& scope) {
+bool test_condition(const EvalFrame& frame, NodeId node, const Cond& condition) {
   struct Pending {
     CondKind kind;  // Not, Or or And
     const Cond* rhs;
@@ -66,14 +65,14 @@ bool test_condition(EvalEnv& env, NodeId node, const Cond& condition, EvalContex
       break;
     }
   }
-  bool answer = test_leaf(env, node, *current, context, bindings, scope);
+  bool answer = test_leaf(frame, node, *current);
   for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
     if (it->kind == CondKind::Not) {
       answer = !answer;
     } else if (it->kind == CondKind::Or) {
-      if (!answer) answer = test_condition(env, node, *it->rhs, context, bindings, scope);
+      if (!answer) answer = test_condition(frame, node, *it->rhs);
     } else if (answer) {
-      answer = test_condition(env, node, *it->rhs, context, bindings, scope);
+      answer = test_condition(frame, node, *it->rhs);
     }
   }
   return answer;

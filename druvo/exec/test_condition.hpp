@@ -1,14 +1,12 @@
 #pragma once
 // Deciding a condition tree at one node: the one place where conditions become booleans.
 
-#include "druvo/exec/eval_context.hpp"
-#include "druvo/exec/scope.hpp"
+#include "druvo/exec/eval_frame.hpp"
 #include "druvo/syntax/syntax_tree.hpp"
 
 namespace druvo {
 
-// `bindings` overrides the scope's join bindings when it is not empty.
-bool test_condition(EvalEnv& env, NodeId node, const Cond& condition, EvalContext& context,
-                    const BindingList& bindings, const Scope& scope);
+// In the frame's scope, under its join bindings.
+bool test_condition(const EvalFrame& frame, NodeId node, const Cond& condition);
 
 }  // namespace druvo

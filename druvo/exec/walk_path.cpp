@@ -113,71 +113,137 @@ RepeatContext with_recall(RepeatContext state, std::optional<std::string> name, 
   return state;
 }
 
-Value push_value(EvalEnv& env, const Step::Push& push, const RepeatContext& state,
-                 EvalContext& context, const Scope& scope) {
-  Scope push_scope = Scope::nested_in(&scope);
+Value push_value(const EvalFrame& frame, const Step::Push& push, const RepeatContext& state) {
+  Scope push_scope = Scope::nested_in(&frame.scope);
   const Edge* edge = state.last_edge ? &*state.last_edge : nullptr;
   push_scope.edge = edge;
+  const EvalFrame pushed{frame.env, frame.context, push_scope};
   switch (push.body.kind()) {
     case PushBodyKind::Expr:
-      return eval_single(env, state.node, std::get<PushBody::Expr>(push.body.v).expr, context, {},
-                         push_scope);
+      return eval_single(pushed, state.node, std::get<PushBody::Expr>(push.body.v).expr);
     case PushBodyKind::Query:
-      return query_value(env, std::get<PushBody::Query>(push.body.v).query, state.node, context,
-                         push_scope);
+      return query_value(pushed, std::get<PushBody::Query>(push.body.v).query, state.node);
   }
   return Value();
 }
 
-// The states that one alternative's steps make of `states`.
-std::vector<RepeatContext> apply_group_steps(EvalEnv& env, const std::vector<Step>& steps,
-                                             std::vector<RepeatContext> states,
-                                             EvalContext& context, const Scope& scope) {
-  std::vector<HopArrival> candidates;
+// The ways of a path: items that are merged by node, marks and recalls, and gain the edges by
+// which they arrived.
+struct PathWays {
+  using List = ItemList;
+
+  static bool hop(const EvalFrame& frame, const Step::Hop& hop, const List& ways, List& next) {
+    // One way's descendants are most of a walk's ways: room for all of them is made at once
+    // (untouched room costs no memory).
+    if (ways.size() == 1) {
+      next.reserve(candidate_bound(frame.arbor(), ways.front().node, hop.axis));
+    }
+    for (const WalkState& way : ways) {
+      const std::size_t before = next.size();
+      eval_step(frame, way, hop, next);
+      if (!frame.env.charge(next.size() - before)) return false;
+    }
+    return true;
+  }
+
+  static bool group(const EvalFrame& frame, const Step::Group& group, const List& ways,
+                    List& next) {
+    for (const WalkState& way : ways) {
+      RepeatContext entry{{way.node}, way.recalls, way.marks, std::nullopt, way.node};
+      for (RepeatContext& state : eval_group(frame, group, entry)) {
+        WalkState& reached = next.emplace_back(state.node, std::move(state.captures),
+                                               std::move(state.marks), EdgeList{});
+        if (state.last_edge) reached.edges.push_back(*state.last_edge);
+      }
+      if (frame.env.failed()) return false;
+    }
+    return true;
+  }
+
+  // Pushes stand only inside groups; the parser never puts one on a path.
+  static void push(const EvalFrame&, const Step::Push&, List& ways, List& next) {
+    next = std::move(ways);
+  }
+
+  static void merge(List& next) { merge_ways(next); }
+};
+
+// The states of a group's alternative: each keeps the nodes it stood on, never to stand there
+// again, and the edge of its last hop.
+struct GroupStates {
+  using List = std::vector<RepeatContext>;
+
+  static bool hop(const EvalFrame& frame, const Step::Hop& hop, const List& states, List& next) {
+    std::vector<HopArrival> candidates;
+    for (const RepeatContext& state : states) {
+      eval_step(frame, state.node, hop, state.marks, candidates);
+      // A context also holds the nodes it visited: each counts like an entry.
+      if (!frame.env.charge(candidates.size() * (context_weight(state) + 1))) return false;
+      for (HopArrival& candidate : candidates) {
+        if (context_visited(state, candidate.node)) continue;
+        next.push_back(extend_context(state, candidate.node, std::move(candidate.edge)));
+      }
+      candidates.clear();
+    }
+    return true;
+  }
+
+  static bool group(const EvalFrame& frame, const Step::Group& group, const List& states,
+                    List& next) {
+    for (const RepeatContext& state : states) {
+      List reached = eval_group(frame, group, state);
+      std::move(reached.begin(), reached.end(), std::back_inserter(next));
+    }
+    return !frame.env.failed();
+  }
+
+  static void push(const EvalFrame& frame, const Step::Push& push, List& states, List& next) {
+    for (RepeatContext& state : states) {
+      Value value = push_value(frame, push, state);
+      next.push_back(with_recall(std::move(state), push.name, std::move(value)));
+    }
+  }
+
+  static void merge(List& next) { next = dedupe_contexts(std::move(next)); }
+};
+
+// The one loop over a list of steps, for the ways of a path and the states of a group alike.
+// Nothing is left once the budget runs out or the evaluation fails.
+template <class Ways>
+typename Ways::List walk_steps(const EvalFrame& frame, const std::vector<Step>& steps,
+                               typename Ways::List ways) {
   for (const Step& step : steps) {
-    if (states.empty()) break;
-    std::vector<RepeatContext> next;
+    if (ways.empty()) break;
+    typename Ways::List next;
     switch (step.kind()) {
       case StepKind::Mark: {
         const auto& name = std::get<Step::Mark>(step.v).name;
-        for (RepeatContext& state : states) state.marks.push_back(Mark{name, state.node});
+        for (auto& way : ways) way.marks.push_back(Mark{name, way.node});
         continue;
       }
       case StepKind::Hop: {
         const auto& hop = std::get<Step::Hop>(step.v);
-        for (const RepeatContext& state : states) {
-          candidates.clear();
-          eval_step(env, state.node, hop, context, scope, state.marks, candidates);
-          // A context also holds the nodes it visited: each counts like an entry.
-          if (!env.charge(candidates.size() * (context_weight(state) + 1))) return {};
-          for (HopArrival& candidate : candidates) {
-            if (context_visited(state, candidate.node)) continue;
-            next.push_back(extend_context(state, candidate.node, std::move(candidate.edge)));
-          }
+        const bool from_one = ways.size() == 1;
+        if (!Ways::hop(frame, hop, ways, next)) return {};
+        // The children lists form a tree, so the nodes a tree axis reaches from one node are
+        // distinct, and so are the ways onward from a single way.
+        if (from_one && is_tree_axis(hop.axis)) {
+          ways = std::move(next);
+          continue;
         }
         break;
       }
-      case StepKind::Group: {
-        const auto& group = std::get<Step::Group>(step.v);
-        for (const RepeatContext& state : states) {
-          std::vector<RepeatContext> reached = eval_group(env, group, state, context, scope);
-          std::move(reached.begin(), reached.end(), std::back_inserter(next));
-        }
-        if (env.failed()) return {};
+      case StepKind::Group:
+        if (!Ways::group(frame, std::get<Step::Group>(step.v), ways, next)) return {};
         break;
-      }
-      case StepKind::Push: {
-        const auto& push = std::get<Step::Push>(step.v);
-        for (RepeatContext& state : states) {
-          Value value = push_value(env, push, state, context, scope);
-          next.push_back(with_recall(std::move(state), push.name, std::move(value)));
-        }
+      case StepKind::Push:
+        Ways::push(frame, std::get<Step::Push>(step.v), ways, next);
         break;
-      }
     }
-    states = dedupe_contexts(std::move(next));
+    Ways::merge(next);
+    ways = std::move(next);
   }
-  return states;
+  return ways;
 }
 
 }  // namespace
@@ -220,8 +286,8 @@ std::optional<Edge> arrival_edge(const Arbor& arbor, NodeId from, const Step::Ho
   return std::nullopt;
 }
 
-bool group_predicates_hold(EvalEnv& env, const Step::Group& group, const RepeatContext& state,
-                           EvalContext& context, const Scope& scope) {
+bool group_predicates_hold(const EvalFrame& frame, const Step::Group& group,
+                           const RepeatContext& state) {
   if (group.predicates.empty()) return true;
   std::vector<const Cond*> conditions;
   for (const Predicate& predicate : group.predicates) {
@@ -229,16 +295,16 @@ bool group_predicates_hold(EvalEnv& env, const Step::Group& group, const RepeatC
       conditions.push_back(&cond->cond);
     }
   }
-  Scope predicate_scope = Scope::nested_in(&scope);
+  Scope predicate_scope = Scope::nested_in(&frame.scope);
   predicate_scope.marks = &state.marks;
   predicate_scope.edge = state.last_edge ? &*state.last_edge : nullptr;
   BindingList bindings;
-  return test_predicate(env, state.node, conditions, context, bindings, predicate_scope);
+  return test_predicate(frame.in(predicate_scope), state.node, conditions, bindings);
 }
 
-std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
-                                      const RepeatContext& start, EvalContext& context,
-                                      const Scope& scope) {
+std::vector<RepeatContext> eval_group(const EvalFrame& frame, const Step::Group& group,
+                                      const RepeatContext& start) {
+  EvalEnv& env = frame.env;
   std::uint64_t cap = env.arbor().max_repeat();
   std::uint64_t most = group.max && *group.max < cap ? *group.max : cap;
 
@@ -247,7 +313,7 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
     std::uint64_t count;
   };
   std::vector<Result> results;
-  if (group.min == 0 && group_predicates_hold(env, group, start, context, scope)) {
+  if (group.min == 0 && group_predicates_hold(frame, group, start)) {
     if (!env.charge(context_weight(start))) return {};
     results.push_back({start, 0});
   }
@@ -257,7 +323,7 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
     std::vector<RepeatContext> reached;
     for (const RepeatContext& state : frontier) {
       for (const std::vector<Step>& alt : group.alts) {
-        std::vector<RepeatContext> out = apply_group_steps(env, alt, {state}, context, scope);
+        std::vector<RepeatContext> out = walk_steps<GroupStates>(frame, alt, {state});
         if (env.failed()) return {};
         std::move(out.begin(), out.end(), std::back_inserter(reached));
       }
@@ -267,7 +333,7 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
     bool appended = false;
     if (t >= group.min) {
       for (const RepeatContext& state : frontier) {
-        if (group_predicates_hold(env, group, state, context, scope)) {
+        if (group_predicates_hold(frame, group, state)) {
           if (!env.charge(context_weight(state))) return {};
           results.push_back({state, t});
           appended = true;
@@ -291,62 +357,11 @@ std::vector<RepeatContext> eval_group(EvalEnv& env, const Step::Group& group,
   return states;
 }
 
-ItemList walk_path(EvalEnv& env, const std::vector<Step>& steps, NodeId start, EvalContext& context,
-                   const Scope& scope, const MarkList& initial_marks,
-                   const RecallList& initial_recalls) {
+ItemList walk_path(const EvalFrame& frame, const std::vector<Step>& steps, NodeId start,
+                   const MarkList& initial_marks, const RecallList& initial_recalls) {
   ItemList ways;
   ways.emplace_back(start, initial_recalls, initial_marks, EdgeList{});
-  for (const Step& step : steps) {
-    ItemList next;
-    switch (step.kind()) {
-      case StepKind::Mark: {
-        const auto& name = std::get<Step::Mark>(step.v).name;
-        for (WalkState& way : ways) way.marks.push_back(Mark{name, way.node});
-        continue;
-      }
-      case StepKind::Hop: {
-        const auto& hop = std::get<Step::Hop>(step.v);
-        // One way's descendants are most of a walk's ways: room for all of them is made at once
-        // (untouched room costs no memory).
-        if (ways.size() == 1) {
-          next.reserve(candidate_bound(env.arbor(), ways.front().node, hop.axis));
-        }
-        for (const WalkState& way : ways) {
-          const std::size_t before = next.size();
-          eval_step(env, way, hop, context, scope, next);
-          if (!env.charge(next.size() - before)) return {};
-        }
-        // The children lists form a tree, so the nodes a tree axis reaches from one node are
-        // distinct, and so are the ways onward from a single way.
-        if (ways.size() == 1 && is_tree_axis(hop.axis)) {
-          ways = std::move(next);
-          if (ways.empty()) return ways;
-          continue;
-        }
-        break;
-      }
-      case StepKind::Group: {
-        const auto& group = std::get<Step::Group>(step.v);
-        for (const WalkState& way : ways) {
-          RepeatContext entry{{way.node}, way.recalls, way.marks, std::nullopt, way.node};
-          for (RepeatContext& state : eval_group(env, group, entry, context, scope)) {
-            WalkState& reached = next.emplace_back(state.node, std::move(state.captures),
-                                                   std::move(state.marks), EdgeList{});
-            if (state.last_edge) reached.edges.push_back(*state.last_edge);
-          }
-          if (env.failed()) return {};
-        }
-        break;
-      }
-      case StepKind::Push:
-        // Pushes stand only inside groups; the parser never puts one on a path.
-        continue;
-    }
-    merge_ways(next);
-    ways = std::move(next);
-    if (ways.empty()) break;
-  }
-  return ways;
+  return walk_steps<PathWays>(frame, steps, std::move(ways));
 }
 
 }  // namespace druvo

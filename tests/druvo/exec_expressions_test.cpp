@@ -96,6 +96,23 @@ TEST_F(ExpressionsTest, FiltersKeepTheirCaptureGroups) {
   });
 }
 
+// Every "=~" of the condition is searched, under "or", "and" and "not" alike, whether or not
+// its side decided the outcome; the rightmost one that captures gives the groups.
+TEST_F(ExpressionsTest, CaptureGroupsComeFromTheRightmostMatchAnywhereInTheCondition) {
+  check({
+      {"/r/* | [::v = 2 or ::v =~ '^(x)-(\\d)'] | $2", "= null \"7\""},
+      {"/r/* | [::v =~ '^(x)-(\\d)' or ::v = 2] | $1", "= null \"x\""},
+      {"/r/c | [::v =~ '^(x)' and ::v =~ '(\\d)$'] | $1", "= \"7\""},
+      {"/r/c | [::v =~ '(\\d)$' and ::v =~ '^(x)'] | $1", "= \"x\""},
+      {"/r/c | [::v =~ '^(x)' and ::v =~ '^(q)?'] | $1", "= \"\""},
+      {"/r/c | [::v =~ '^(x)' or ::v =~ 'y|(q)'] | $1", "= \"x\""},
+      {"/r/* | [not ::v =~ '^(\\d)'] | $1", "= null"},
+      {"/r/* | [not not ::v =~ '^(\\d)'] | $1", "= \"1\" \"2\""},
+      {"/r/c | [not ::v =~ '^(x)' or ::v = 'x-7'] | $1", "= \"x\""},
+      {"/r/* | [::v = 1 or ::v =~ '-(\\d)' and not ::v =~ '^(q)'] | $1", "= null \"7\""},
+  });
+}
+
 TEST_F(ExpressionsTest, LongOperatorChainsDoNotExhaustTheStack) {
   std::string sum = "/r/a | (0";
   std::string any = "/r/*[::v = 0";

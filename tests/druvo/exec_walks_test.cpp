@@ -89,6 +89,79 @@ TEST(WalksTest, WaysDifferingInMarksStayApart) {
   EXPECT_EQ(eval_show("/r/a .m \\* /a | (3):::name", arbor), "=");
 }
 
+TEST(WalksTest, MarksInsideGroupsTravelWithTheirState) {
+  TestArbor arbor = chained();
+  expect_results(arbor, {
+                            // Marked after each hop: the node itself, then its predecessor.
+                            {"/n1 (->x .m){2} | (@):::name", "= \"n2\" \"n3\""},
+                            // Marked before each hop: where each repetition began.
+                            {"/n1 (.m ->x){3} | (@):::name", "= \"n1\" \"n2\" \"n3\""},
+                            {"/n1 (.m ->x){3} | (m):::name", "= \"n3\""},
+                            {"/n1 (.m ->x){3} | (2):::name", "= \"n2\""},
+                            {"/n1 (->x .m)+ | (.):::name", "= \"n2\" \"n3\" \"n4\" \"n5\" \"n6\""},
+                            // A navigation stage: the five items meet in one at n2.
+                            {"/n1 (->x .m)+ | (1):::name", "= \"n2\""},
+                            {"/n1 (->x .m)+[(1):::name = n2]", "n2 n3 n4 n5 n6"},
+                            {"/n1 (->x .m)+[(.):::name = n4]", "n4"},
+                        });
+  TestArbor forks = TestArbor::from_tree("r(s(t) u(t))");
+  expect_results(forks, {
+                            // Only the way through s carries the mark onward.
+                            {"/r (/s .m | /u) /t | (m):::name", "= \"s\""},
+                            {"/r (/s .m | /u) /t | (m)\\*:::name", "= \"r\""},
+                            // Both alternatives stand on s: one state, the first one's marks.
+                            {"/r (/s .a | /s .b)", "s"},
+                            {"/r (/s .a | /s .b) | (@a):::name", "= \"s\""},
+                            {"/r (/s .a | /s .b) | (@b):::name", "="},
+                        });
+}
+
+TEST(WalksTest, GroupsNestInsideAlternatives) {
+  TestArbor arbor = chained();
+  expect_results(arbor, {
+                            // The alternatives' results in alternative order.
+                            {"/n1 ((->x){2} | ->x)", "n3 n2"},
+                            {"/n1 (->x | (->x){2})", "n2 n3"},
+                            // n4 is reached through n2 and through n3 with the same nodes
+                            // visited and the same last edge: one state.
+                            {"/n1 (->x (->x){0,1}){2}", "n3 n4 n5"},
+                            {"/n1 (->x (->x){0,1}){1,2}!", "n3 n4 n5"},
+                            {"/n1 (->x (->x){0,1}){1,2}?", "n2 n3"},
+                            // The inner group does not revisit what the outer one stood on.
+                            {"/a (->x (->x)+)", "c"},
+                            {"/a ((->x)+ | ->x ->x)", "b c"},
+                            {"/n1 ((->x .m){2} | ->x) | (@):::name", "= \"n2\" \"n3\""},
+                        });
+  TestArbor valued = TestArbor::from_tree("r(a(b) c(b))");
+  valued.property(valued.id("r/a"), "v", Value::integer(1))
+      .property(valued.id("r/c"), "v", Value::integer(2));
+  expect_results(valued, {
+                             {"/r ((/* .n(::v)) /b) | $.n", "= 1 2"},
+                             {"/r (/c | (/a .n(::v))) /b | $.n", "= null 1"},
+                         });
+}
+
+TEST(WalksTest, MarkAnchorsStartAtTheWaysMarks) {
+  TestArbor arbor = TestArbor::from_tree("r(a(t) b(t))");
+  expect_results(arbor, {
+                            // Navigation stages from the marks a, then r.
+                            {"/r/a .m \\* .k /a | (.):::name", "= \"r\""},
+                            {"/r/a .m \\* .k /a | (@):::name", "= \"a\" \"r\""},
+                            {"/r/a .m \\* .k /a | (1):::name", "= \"a\""},
+                            {"/r/a .m \\* .k /a | (2):::name", "= \"r\""},
+                            {"/r/a .m \\* .k /a | (2)/b:::name", "= \"b\""},
+                            // No marks: nothing to start from.
+                            {"/r/a | (.):::name", "="},
+                            {"/r/a | (@):::name", "="},
+                            {"/r/a | (1):::name", "="},
+                            // In a predicate the marks are those of the way being tested.
+                            {"/r/* .m /t[(.):::name = a]", "t"},
+                            {"/r/* .m /t[(1):::name = b]", "t"},
+                            {"/r/* .m /t[(@):::name = c]", ""},
+                            {"/r/* .m /t | [(.):::name = b] | (@)/t:::name", "= \"t\""},
+                        });
+}
+
 TEST(WalksTest, SelectByReachKeepsTies) {
   std::vector<ReachedNode> reached{{7, 2}, {8, 1}, {9, 1}, {4, 3}};
   EXPECT_EQ(select_by_reach(reached, Reach::Question), (std::vector<NodeId>{8, 9}));
