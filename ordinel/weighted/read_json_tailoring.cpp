@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ordinel/collator/collator_tables.hpp"
+#include "platform/expected/propagate.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/unicode/utf8.hpp"
 
@@ -225,8 +226,8 @@ std::expected<TailoringSpec, TailoringError> read_json_tailoring(std::string_vie
   if (!tier) return malformed("missing or invalid tier");
   spec.tier = *tier;
 
-  if (auto read = read_alphabet(*top, spec); !read) return std::unexpected(std::move(read.error()));
-  if (auto read = read_digraphs(*top, spec); !read) return std::unexpected(std::move(read.error()));
+  KIV_TRY_VOID(read_alphabet(*top, spec));
+  KIV_TRY_VOID(read_digraphs(*top, spec));
 
   auto precomposed = borrowed(*top, "precomposed",
                               {"precomposed", "precomposed list", "precomposed entry",
@@ -239,10 +240,8 @@ std::expected<TailoringSpec, TailoringError> read_json_tailoring(std::string_vie
   if (!equivalents) return std::unexpected(std::move(equivalents.error()));
   spec.equivalents = *std::move(equivalents);
 
-  if (auto read = read_derived(*top, spec); !read) return std::unexpected(std::move(read.error()));
-  if (auto read = read_decompositions(*top, spec); !read) {
-    return std::unexpected(std::move(read.error()));
-  }
+  KIV_TRY_VOID(read_derived(*top, spec));
+  KIV_TRY_VOID(read_decompositions(*top, spec));
 
   auto reorder = string_list(*top, "reorder", "reorder not an array", "reorder group");
   if (!reorder) return std::unexpected(std::move(reorder.error()));

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
+
 namespace platform::sqlite {
 namespace {
 
@@ -96,9 +98,8 @@ std::expected<bool, Error> Statement::step() {
 
 std::expected<void, Error> Statement::run() {
   for (;;) {
-    auto row = step();
-    if (!row) return std::unexpected(std::move(row.error()));
-    if (!*row) return {};
+    auto row = KIV_TRY(step());
+    if (!row) return {};
   }
 }
 
@@ -167,9 +168,9 @@ std::expected<Connection, Error> Connection::open(const std::string& path) {
 }
 
 std::expected<Connection, Error> Connection::open_in_memory() {
-  auto db = open_with(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-  if (!db) return std::unexpected(std::move(db.error()));
-  return Connection(*db);
+  auto db = KIV_TRY(
+      open_with(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX));
+  return Connection(db);
 }
 
 Error Connection::error(int code) const {

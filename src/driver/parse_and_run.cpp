@@ -4,18 +4,16 @@
 #include "druvo/exec/run_evaluation.hpp"
 #include "druvo/lexer/tokenize.hpp"
 #include "druvo/parser/parse_query.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace kiv {
 
 std::expected<druvo::QueryResult, druvo::QueryError> parse_and_run(std::string_view expr,
                                                                    const QueryEnv& env) {
-  auto tokens = druvo::tokenize(expr);
-  if (!tokens) return std::unexpected(std::move(tokens.error()));
-  auto query = druvo::parse_query(*tokens, {}, &env);
+  auto tokens = KIV_TRY(druvo::tokenize(expr));
+  auto query = druvo::parse_query(tokens, {}, &env);
   if (!query) return std::unexpected(std::move(query.error()));
-  if (auto refused = druvo::refuse_sh(*query); !refused) {
-    return std::unexpected(std::move(refused.error()));
-  }
+  KIV_TRY_VOID(druvo::refuse_sh(*query));
   // An evaluation that cannot answer exactly fails like the query text would.
   return druvo::evaluate_query(*query, env);
 }
