@@ -137,11 +137,6 @@ std::string_view Statement::column_text(int index) const {
   return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)};
 }
 
-std::optional<std::int64_t> Statement::column_optional_int64(int index) const {
-  if (column_is_null(index)) return std::nullopt;
-  return column_int64(index);
-}
-
 std::optional<std::string> Statement::column_optional_text(int index) const {
   if (column_is_null(index)) return std::nullopt;
   return std::string(column_text(index));
