@@ -67,6 +67,8 @@ std::optional<FactRowsByKind> fact_rows_of_kinds(platform::sqlite::Connection& d
     if (!validate_kind(kind)) return std::nullopt;
   }
   auto rows = index_fact_rows_of_kinds(db, kinds);
+  // A failed read is dropped on purpose: the caller then reads listing by listing, meets the
+  // failure again and reports it where the order of those reads places it, as without this pass.
   if (!rows) return std::nullopt;
   return std::move(*rows);
 }
