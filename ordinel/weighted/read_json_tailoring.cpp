@@ -216,9 +216,8 @@ std::expected<TailoringSpec, TailoringError> read_json_tailoring(std::string_vie
   if (!locale->is_string()) return malformed("locale is not a string");
   spec.locale = locale->as_string();
 
-  auto aliases = string_list(*top, "aliases", "aliases is not an array", "alias");
-  if (!aliases) return std::unexpected(std::move(aliases.error()));
-  spec.aliases = *std::move(aliases);
+  auto aliases = KIV_TRY(string_list(*top, "aliases", "aliases is not an array", "alias"));
+  spec.aliases = std::move(aliases);
 
   const json::Value* tier_value = top->find("tier");
   const std::string* tier_word = tier_value != nullptr ? tier_value->if_string() : nullptr;
@@ -229,23 +228,20 @@ std::expected<TailoringSpec, TailoringError> read_json_tailoring(std::string_vie
   KIV_TRY_VOID(read_alphabet(*top, spec));
   KIV_TRY_VOID(read_digraphs(*top, spec));
 
-  auto precomposed = borrowed(*top, "precomposed",
-                              {"precomposed", "precomposed list", "precomposed entry",
-                               "precomposed entry is not one codepoint"});
-  if (!precomposed) return std::unexpected(std::move(precomposed.error()));
-  spec.precomposed = *std::move(precomposed);
-  auto equivalents = borrowed(*top, "equivalents",
-                              {"equivalents", "equivalents list", "equivalent entry",
-                               "equivalent entry is not one codepoint"});
-  if (!equivalents) return std::unexpected(std::move(equivalents.error()));
-  spec.equivalents = *std::move(equivalents);
+  auto precomposed = KIV_TRY(borrowed(*top, "precomposed",
+                                      {"precomposed", "precomposed list", "precomposed entry",
+                                       "precomposed entry is not one codepoint"}));
+  spec.precomposed = std::move(precomposed);
+  auto equivalents = KIV_TRY(borrowed(*top, "equivalents",
+                                      {"equivalents", "equivalents list", "equivalent entry",
+                                       "equivalent entry is not one codepoint"}));
+  spec.equivalents = std::move(equivalents);
 
   KIV_TRY_VOID(read_derived(*top, spec));
   KIV_TRY_VOID(read_decompositions(*top, spec));
 
-  auto reorder = string_list(*top, "reorder", "reorder not an array", "reorder group");
-  if (!reorder) return std::unexpected(std::move(reorder.error()));
-  spec.reorder = *std::move(reorder);
+  auto reorder = KIV_TRY(string_list(*top, "reorder", "reorder not an array", "reorder group"));
+  spec.reorder = std::move(reorder);
   return spec;
 }
 

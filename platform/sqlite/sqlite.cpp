@@ -156,10 +156,9 @@ std::expected<Connection, Error> Connection::open(const std::string& path) {
   // (it is built with SQLITE_USE_URI). A vault folder named like "file:x?mode=memory" must not
   // redirect the database, so such a relative name is anchored to the current directory.
   const std::string plain = path.starts_with("file:") ? "./" + path : path;
-  auto db =
-      open_with(plain.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-  if (!db) return std::unexpected(std::move(db.error()));
-  return Connection(*db);
+  auto db = KIV_TRY(
+      open_with(plain.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX));
+  return Connection(db);
 }
 
 std::expected<Connection, Error> Connection::open_in_memory() {

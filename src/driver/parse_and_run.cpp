@@ -11,11 +11,10 @@ namespace kiv {
 std::expected<druvo::QueryResult, druvo::QueryError> parse_and_run(std::string_view expr,
                                                                    const QueryEnv& env) {
   auto tokens = KIV_TRY(druvo::tokenize(expr));
-  auto query = druvo::parse_query(tokens, {}, &env);
-  if (!query) return std::unexpected(std::move(query.error()));
-  KIV_TRY_VOID(druvo::refuse_sh(*query));
+  auto query = KIV_TRY(druvo::parse_query(tokens, {}, &env));
+  KIV_TRY_VOID(druvo::refuse_sh(query));
   // An evaluation that cannot answer exactly fails like the query text would.
-  return druvo::evaluate_query(*query, env);
+  return druvo::evaluate_query(query, env);
 }
 
 }  // namespace kiv

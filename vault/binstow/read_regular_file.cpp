@@ -104,20 +104,19 @@ std::expected<bool, OsError> read_some(int fd, char* data, std::size_t& filled, 
 std::expected<std::string, OsError> read_regular_file_at(int directory_fd, const char* relative,
                                                          std::size_t limit) {
   FileDescriptor file(-1);
-  const auto recorded = open_regular(directory_fd, relative, file);
-  if (!recorded) return std::unexpected(std::move(recorded.error()));
+  const auto recorded = KIV_TRY(open_regular(directory_fd, relative, file));
 
   // The recorded length sizes the buffer; the file may still grow or shrink meanwhile.
   std::string buffer;
   // Left uninitialised: the bytes are read over at once and the buffer cut to what was read.
-  buffer.resize_and_overwrite(std::min(limit, *recorded + 1),
+  buffer.resize_and_overwrite(std::min(limit, recorded + 1),
                               [](char*, std::size_t size) { return size; });
   std::size_t filled = 0;
   while (filled < limit) {
     if (filled == buffer.size()) {
       buffer.resize(std::min(limit, std::max(kMinChunk, buffer.size() * 2)));
     }
-    auto more = KIV_TRY(read_some(file.get(), buffer.data(), filled, buffer.size(), *recorded));
+    auto more = KIV_TRY(read_some(file.get(), buffer.data(), filled, buffer.size(), recorded));
     if (!more) break;
   }
   buffer.resize(filled);

@@ -246,11 +246,10 @@ std::expected<std::vector<Fact>, VaultError> index_latest_facts_of_kind(Connecti
   // The newest fact per entry is picked here from one pass over the kind's rows: the grouped
   // join that says the same in SQL has the engine look every row up again and sort every body
   // through temporary b-trees, several times the cost of reading the rows.
-  auto read = text_rows_of_kind(db, kind);
-  if (!read) return std::unexpected(std::move(read.error()));
+  auto read = KIV_TRY(text_rows_of_kind(db, kind));
   // A column of another class fails the read; the join's order decides which row reports it.
-  if (!*read) return latest_facts_by_join(db, kind);
-  return latest_facts_from_rows(kind, std::move((**read)[0]));
+  if (!read) return latest_facts_by_join(db, kind);
+  return latest_facts_from_rows(kind, std::move((*read)[0]));
 }
 
 std::expected<std::optional<FactRowsByKind>, VaultError> index_fact_rows_of_kinds(

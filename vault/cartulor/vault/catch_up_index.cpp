@@ -113,22 +113,20 @@ std::expected<void, VaultError> catch_up_index(Vault& vault, const hordel::Hash&
 
   auto transaction = KIV_TRY(from_sqlite(Transaction::begin_immediate(index)));
   // Everything below is read again under the write lock.
-  auto target = vault.head();
-  if (!target) return std::unexpected(std::move(target.error()));
+  auto target = KIV_TRY(vault.head());
   auto version = KIV_TRY(schema_version(index));
-  if (version != kIndexSchemaVersion) return rebuild_locked(vault, transaction, *target);
-  auto recorded = read_vault_state(index);
-  if (!recorded) return std::unexpected(std::move(recorded.error()));
+  if (version != kIndexSchemaVersion) return rebuild_locked(vault, transaction, target);
+  auto recorded = KIV_TRY(read_vault_state(index));
   const std::optional<std::string> recorded_head =
-      *recorded ? std::optional<std::string>((*recorded)->head_hash) : std::nullopt;
-  if (!recorded_head) return rebuild_locked(vault, transaction, *target);
-  if (*recorded_head == target->to_hex()) return from_sqlite(transaction.commit());
+      recorded ? std::optional<std::string>(recorded->head_hash) : std::nullopt;
+  if (!recorded_head) return rebuild_locked(vault, transaction, target);
+  if (*recorded_head == target.to_hex()) return from_sqlite(transaction.commit());
 
   // Walk back from the target to the recorded state, collecting the states to apply.
   Chain newer;
   std::unordered_set<hordel::Hash> seen;
   bool met_recorded = false;
-  for (hordel::Hash current = *target;;) {
+  for (hordel::Hash current = target;;) {
     if (current.to_hex() == *recorded_head) {
       met_recorded = true;
       break;
@@ -142,10 +140,10 @@ std::expected<void, VaultError> catch_up_index(Vault& vault, const hordel::Hash&
     current = *previous;
   }
   if (met_recorded) return apply_oldest_first(vault, transaction, newer);
-  if (recorded_descends_from(vault, *recorded_head, *target)) {
+  if (recorded_descends_from(vault, *recorded_head, target)) {
     return from_sqlite(transaction.commit());
   }
-  return rebuild_locked(vault, transaction, *target);
+  return rebuild_locked(vault, transaction, target);
 }
 
 std::expected<void, VaultError> rebuild_index(Vault& vault, const hordel::Hash& head) {
