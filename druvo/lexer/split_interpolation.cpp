@@ -3,6 +3,7 @@
 #include <string>
 
 #include "druvo/lexer/character_classes.hpp"
+#include "platform/expected/propagate.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace druvo {
@@ -76,9 +77,8 @@ std::expected<InterpSplit, QueryError> split_interpolation(std::u32string_view c
     if (c == U'$' && pos + 1 < chars.size() && chars[pos + 1] == U'{') {
       flush_run();
       pos += 2;
-      auto hole = read_hole(chars, pos);
-      if (!hole) return std::unexpected(std::move(hole.error()));
-      split.parts.push_back(InterpPart::make_hole(std::move(*hole)));
+      auto hole = KIV_TRY(read_hole(chars, pos));
+      split.parts.push_back(InterpPart::make_hole(std::move(hole)));
       continue;
     }
     append_utf8(run, c);

@@ -12,6 +12,7 @@
 #include "ordinel/registry/locale_registry.hpp"
 #include "ordinel/weighted/build_weighted.hpp"
 #include "ordinel/weighted/read_json_tailoring.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace ordinel {
 
@@ -93,9 +94,8 @@ std::expected<Collator, CollatorError> Collator::for_locale(CollatorOptions opti
       break;
     }
     case RegistryMatch::Kind::File: {
-      std::expected<Built, CollatorError> from_file = build_from_file(*match->file);
-      if (!from_file) return std::unexpected(std::move(from_file.error()));
-      built = *std::move(from_file);
+      Built from_file = KIV_TRY(build_from_file(*match->file));
+      built = std::move(from_file);
       break;
     }
   }

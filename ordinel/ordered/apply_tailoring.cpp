@@ -7,6 +7,7 @@
 #include "ordinel/base/reorder_table.hpp"
 #include "ordinel/ordered/choose_anchors.hpp"
 #include "ordinel/ordered/primary_bytes.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace ordinel {
 
@@ -57,10 +58,8 @@ std::expected<AppliedTailoring, TailoringError> apply_tailoring(const BucketTail
                                                                 const BaseTable& base) {
   AppliedTailoring applied;
   if (!tailoring.reorder.empty()) {
-    std::expected<ReorderTable, TailoringError> table =
-        build_reorder_table(base, tailoring.reorder);
-    if (!table) return std::unexpected(std::move(table.error()));
-    applied.reorder = *table;
+    ReorderTable table = KIV_TRY(build_reorder_table(base, tailoring.reorder));
+    applied.reorder = table;
   }
 
   const std::size_t count = tailoring.buckets.size();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/expected/propagate.hpp"
 #include "platform/unicode/properties.hpp"
 #include "platform/unicode/utf8.hpp"
 
@@ -118,9 +119,7 @@ std::expected<BucketTailoring, TailoringError> read_bucket_file(std::string_view
     line = trim(line);
     if (line.empty()) continue;
     if (line.starts_with("#!")) {
-      if (auto applied = apply_directive(tailoring, line.substr(2), line_number); !applied) {
-        return std::unexpected(std::move(applied.error()));
-      }
+      KIV_TRY_VOID(apply_directive(tailoring, line.substr(2), line_number));
       continue;
     }
     if (line.starts_with('#')) continue;

@@ -11,6 +11,7 @@
 #include "ordinel/fold/letter_case.hpp"
 #include "ordinel/ordered/choose_anchors.hpp"
 #include "ordinel/ordered/primary_bytes.hpp"
+#include "platform/expected/propagate.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace ordinel {
@@ -111,21 +112,16 @@ class Builder {
 };
 
 std::expected<CollatorTables::Weighted, TailoringError> Builder::build() {
-  if (auto checked = check_digraphs(); !checked) return std::unexpected(checked.error());
+  KIV_TRY_VOID(check_digraphs());
   std::optional<ReorderTable> reorder;
   if (!spec_.reorder.empty()) {
-    std::expected<ReorderTable, TailoringError> table = build_reorder_table(base_, spec_.reorder);
-    if (!table) return std::unexpected(std::move(table.error()));
-    reorder = *table;
+    ReorderTable table = KIV_TRY(build_reorder_table(base_, spec_.reorder));
+    reorder = table;
   }
-  if (auto placed = place_alphabet(); !placed) return std::unexpected(std::move(placed.error()));
-  if (auto placed = place_derived(); !placed) return std::unexpected(std::move(placed.error()));
-  if (auto collected = collect_digraphs(); !collected) {
-    return std::unexpected(std::move(collected.error()));
-  }
-  if (auto collected = collect_decompositions(); !collected) {
-    return std::unexpected(std::move(collected.error()));
-  }
+  KIV_TRY_VOID(place_alphabet());
+  KIV_TRY_VOID(place_derived());
+  KIV_TRY_VOID(collect_digraphs());
+  KIV_TRY_VOID(collect_decompositions());
   collect_digraph_starts();
   if (reorder) remap(*reorder);
   result_.tailoring.weights = std::move(singles_);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ordinel/collator/collator_tables.hpp"
+#include "platform/expected/propagate.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/unicode/utf8.hpp"
 
@@ -215,9 +216,8 @@ std::expected<TailoringSpec, TailoringError> read_json_tailoring(std::string_vie
   if (!locale->is_string()) return malformed("locale is not a string");
   spec.locale = locale->as_string();
 
-  auto aliases = string_list(*top, "aliases", "aliases is not an array", "alias");
-  if (!aliases) return std::unexpected(std::move(aliases.error()));
-  spec.aliases = *std::move(aliases);
+  auto aliases = KIV_TRY(string_list(*top, "aliases", "aliases is not an array", "alias"));
+  spec.aliases = std::move(aliases);
 
   const json::Value* tier_value = top->find("tier");
   const std::string* tier_word = tier_value != nullptr ? tier_value->if_string() : nullptr;
@@ -225,28 +225,23 @@ std::expected<TailoringSpec, TailoringError> read_json_tailoring(std::string_vie
   if (!tier) return malformed("missing or invalid tier");
   spec.tier = *tier;
 
-  if (auto read = read_alphabet(*top, spec); !read) return std::unexpected(std::move(read.error()));
-  if (auto read = read_digraphs(*top, spec); !read) return std::unexpected(std::move(read.error()));
+  KIV_TRY_VOID(read_alphabet(*top, spec));
+  KIV_TRY_VOID(read_digraphs(*top, spec));
 
-  auto precomposed = borrowed(*top, "precomposed",
-                              {"precomposed", "precomposed list", "precomposed entry",
-                               "precomposed entry is not one codepoint"});
-  if (!precomposed) return std::unexpected(std::move(precomposed.error()));
-  spec.precomposed = *std::move(precomposed);
-  auto equivalents = borrowed(*top, "equivalents",
-                              {"equivalents", "equivalents list", "equivalent entry",
-                               "equivalent entry is not one codepoint"});
-  if (!equivalents) return std::unexpected(std::move(equivalents.error()));
-  spec.equivalents = *std::move(equivalents);
+  auto precomposed = KIV_TRY(borrowed(*top, "precomposed",
+                                      {"precomposed", "precomposed list", "precomposed entry",
+                                       "precomposed entry is not one codepoint"}));
+  spec.precomposed = std::move(precomposed);
+  auto equivalents = KIV_TRY(borrowed(*top, "equivalents",
+                                      {"equivalents", "equivalents list", "equivalent entry",
+                                       "equivalent entry is not one codepoint"}));
+  spec.equivalents = std::move(equivalents);
 
-  if (auto read = read_derived(*top, spec); !read) return std::unexpected(std::move(read.error()));
-  if (auto read = read_decompositions(*top, spec); !read) {
-    return std::unexpected(std::move(read.error()));
-  }
+  KIV_TRY_VOID(read_derived(*top, spec));
+  KIV_TRY_VOID(read_decompositions(*top, spec));
 
-  auto reorder = string_list(*top, "reorder", "reorder not an array", "reorder group");
-  if (!reorder) return std::unexpected(std::move(reorder.error()));
-  spec.reorder = *std::move(reorder);
+  auto reorder = KIV_TRY(string_list(*top, "reorder", "reorder not an array", "reorder group"));
+  spec.reorder = std::move(reorder);
   return spec;
 }
 

@@ -139,17 +139,8 @@ class Reader {
   }
 
   ParseError locate() const {
-    ParseError error;
-    error.message = error_message_;
-    for (const char* q = begin_; q < error_at_; ++q) {
-      if (*q == '\n') {
-        ++error.line;
-        error.column = 1;
-      } else if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80) {
-        ++error.column;
-      }
-    }
-    return error;
+    return error_at(std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)),
+                    static_cast<std::size_t>(error_at_ - begin_), error_message_);
   }
 
   void skip_whitespace() noexcept {

@@ -146,7 +146,6 @@ class Value {
   bool is_signed() const noexcept { return kind_ == Kind::Signed; }
   bool is_integer() const noexcept { return is_unsigned() || is_signed(); }
   bool is_float() const noexcept { return kind_ == Kind::Float; }
-  bool is_number() const noexcept { return is_integer() || is_float(); }
   bool is_string() const noexcept { return kind_ == Kind::String; }
   bool is_array() const noexcept { return kind_ == Kind::Array; }
   bool is_object() const noexcept { return kind_ == Kind::Object; }

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <new>
 
+#include "platform/expected/propagate.hpp"
+
 namespace platform::regex {
 namespace {
 
@@ -245,11 +247,10 @@ class Regex::Searcher {
 };
 
 std::expected<Regex, CompileError> Regex::compile(std::string_view pattern) {
-  auto strict = compile_code(pattern, 0);
-  if (!strict) return std::unexpected(std::move(strict.error()));
+  auto strict = KIV_TRY(compile_code(pattern, 0));
   auto code = std::make_shared<Code>();
   code->pattern = std::string(pattern);
-  code->strict = std::move(*strict);
+  code->strict = std::move(strict);
   code->context.reset(pcre2_match_context_create(nullptr));
   if (!code->context) throw std::bad_alloc();
   pcre2_set_match_limit(code->context.get(), kMatchLimit);
@@ -278,9 +279,8 @@ std::optional<std::size_t> Regex::group_number(std::string_view name) const {
 }
 
 MatchOutcome<bool> Regex::search(std::string_view subject, MatchWork* work) const {
-  auto found = find(subject, 0, work);
-  if (!found) return std::unexpected(std::move(found.error()));
-  return found->has_value();
+  auto found = KIV_TRY(find(subject, 0, work));
+  return found.has_value();
 }
 
 MatchOutcome<std::optional<Match>> Regex::find(std::string_view subject, std::size_t start,
@@ -297,11 +297,10 @@ MatchOutcome<std::vector<Match>> Regex::find_all(std::string_view subject, Match
   // After an empty match the next one may not be empty at the same place; the engine then
   // moves on by itself, one character at a time.
   for (;;) {
-    auto match = searcher.next(start, after_empty);
-    if (!match) return std::unexpected(std::move(match.error()));
-    if (!*match) break;
-    const Span whole = *(*match)->groups[0];
-    matches.push_back(std::move(**match));
+    auto match = KIV_TRY(searcher.next(start, after_empty));
+    if (!match) break;
+    const Span whole = *match->groups[0];
+    matches.push_back(std::move(*match));
     start = whole.end;
     after_empty = whole.begin == whole.end;
   }
@@ -312,13 +311,11 @@ MatchOutcome<std::string> Regex::replace(std::string_view subject, std::string_v
                                          bool all, MatchWork* work) const {
   std::vector<Match> matches;
   if (all) {
-    auto found = find_all(subject, work);
-    if (!found) return std::unexpected(std::move(found.error()));
-    matches = std::move(*found);
+    auto found = KIV_TRY(find_all(subject, work));
+    matches = std::move(found);
   } else {
-    auto first = find(subject, 0, work);
-    if (!first) return std::unexpected(std::move(first.error()));
-    if (*first) matches.push_back(std::move(**first));
+    auto first = KIV_TRY(find(subject, 0, work));
+    if (first) matches.push_back(std::move(*first));
   }
   if (matches.empty()) return std::string(subject);
 

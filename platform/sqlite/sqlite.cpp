@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
+
 namespace platform::sqlite {
 namespace {
 
@@ -96,9 +98,8 @@ std::expected<bool, Error> Statement::step() {
 
 std::expected<void, Error> Statement::run() {
   for (;;) {
-    auto row = step();
-    if (!row) return std::unexpected(std::move(row.error()));
-    if (!*row) return {};
+    auto row = KIV_TRY(step());
+    if (!row) return {};
   }
 }
 
@@ -136,11 +137,6 @@ std::string_view Statement::column_text(int index) const {
   return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)};
 }
 
-std::optional<std::int64_t> Statement::column_optional_int64(int index) const {
-  if (column_is_null(index)) return std::nullopt;
-  return column_int64(index);
-}
-
 std::optional<std::string> Statement::column_optional_text(int index) const {
   if (column_is_null(index)) return std::nullopt;
   return std::string(column_text(index));
@@ -160,16 +156,15 @@ std::expected<Connection, Error> Connection::open(const std::string& path) {
   // (it is built with SQLITE_USE_URI). A vault folder named like "file:x?mode=memory" must not
   // redirect the database, so such a relative name is anchored to the current directory.
   const std::string plain = path.starts_with("file:") ? "./" + path : path;
-  auto db =
-      open_with(plain.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-  if (!db) return std::unexpected(std::move(db.error()));
-  return Connection(*db);
+  auto db = KIV_TRY(
+      open_with(plain.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX));
+  return Connection(db);
 }
 
 std::expected<Connection, Error> Connection::open_in_memory() {
-  auto db = open_with(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-  if (!db) return std::unexpected(std::move(db.error()));
-  return Connection(*db);
+  auto db = KIV_TRY(
+      open_with(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX));
+  return Connection(db);
 }
 
 Error Connection::error(int code) const {

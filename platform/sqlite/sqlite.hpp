@@ -69,7 +69,6 @@ class Statement {
   std::int64_t column_int64(int index) const;
   // The text of a column of the current row (empty for NULL); valid until the next step.
   std::string_view column_text(int index) const;
-  std::optional<std::int64_t> column_optional_int64(int index) const;
   std::optional<std::string> column_optional_text(int index) const;
 
  private:

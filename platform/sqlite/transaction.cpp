@@ -3,13 +3,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
+
 namespace platform::sqlite {
 namespace {
 
 std::expected<void, Error> run_sql(Connection& db, std::string_view sql) {
-  auto statement = db.prepare(sql);
-  if (!statement) return std::unexpected(std::move(statement.error()));
-  return statement->run();
+  auto statement = KIV_TRY(db.prepare(sql));
+  return statement.run();
 }
 
 bool is_identifier(std::string_view name) {
@@ -25,14 +26,12 @@ bool is_identifier(std::string_view name) {
 }  // namespace
 
 std::expected<Transaction, Error> Transaction::begin_immediate(Connection& db) {
-  if (auto begun = run_sql(db, "BEGIN IMMEDIATE"); !begun) {
-    return std::unexpected(std::move(begun.error()));
-  }
+  KIV_TRY_VOID(run_sql(db, "BEGIN IMMEDIATE"));
   return Transaction(&db);
 }
 
 std::expected<Transaction, Error> Transaction::begin_deferred(Connection& db) {
-  if (auto begun = run_sql(db, "BEGIN"); !begun) return std::unexpected(std::move(begun.error()));
+  KIV_TRY_VOID(run_sql(db, "BEGIN"));
   return Transaction(&db);
 }
 
@@ -54,9 +53,7 @@ std::expected<void, Error> Transaction::commit() {
 std::expected<Savepoint, Error> Savepoint::begin(Connection& db, std::string_view name) {
   if (!is_identifier(name)) throw std::logic_error("sqlite: bad savepoint name");
   std::string own(name);
-  if (auto begun = run_sql(db, "SAVEPOINT " + own); !begun) {
-    return std::unexpected(std::move(begun.error()));
-  }
+  KIV_TRY_VOID(run_sql(db, "SAVEPOINT " + own));
   return Savepoint(&db, std::move(own));
 }
 

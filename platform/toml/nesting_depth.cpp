@@ -44,20 +44,6 @@ std::size_t skip_comment(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-ParseError error_at(std::string_view text, std::size_t offset, std::string message) {
-  ParseError error{std::move(message), 1, 1};
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\n') {
-      ++error.line;
-      error.column = 1;
-    } else if ((byte & 0xC0) != 0x80) {
-      ++error.column;
-    }
-  }
-  return error;
-}
-
 std::expected<void, ParseError> check_nesting_depth(std::string_view text, std::size_t limit) {
   struct Open {
     char bracket;       // '[' for an array, '{' for an inline table

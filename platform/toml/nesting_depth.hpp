@@ -19,7 +19,4 @@ namespace platform::toml {
 // Levels are counted as in the reader's tree: the document's own table is level 1.
 std::expected<void, ParseError> check_nesting_depth(std::string_view text, std::size_t limit);
 
-// The 1-based line and column (in characters) of a byte offset.
-ParseError error_at(std::string_view text, std::size_t offset, std::string message);
-
 }  // namespace platform::toml

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/expected/propagate.hpp"
 #include "platform/toml/date_time_marker.hpp"
 #include "platform/toml/nesting_depth.hpp"
 
@@ -158,7 +159,7 @@ std::expected<json::Value, ParseError> convert_document(const ::toml::table& doc
       json::Object& object = item.target->as_object();
       object.reserve(entries.size());
       for (const auto& [key, child] : entries) {
-        if (auto checked = check_child(*child); !checked) return std::unexpected(checked.error());
+        KIV_TRY_VOID(check_child(*child));
         object.insert_or_assign(std::string(key->str()), shell_of(*child));
       }
       for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -171,7 +172,7 @@ std::expected<json::Value, ParseError> convert_document(const ::toml::table& doc
       json::Array& items = item.target->as_array();
       items.reserve(array->size());
       for (const ::toml::node& child : *array) {
-        if (auto checked = check_child(child); !checked) return std::unexpected(checked.error());
+        KIV_TRY_VOID(check_child(child));
         items.push_back(shell_of(child));
       }
       for (std::size_t i = 0; i < array->size(); ++i) {
@@ -188,9 +189,7 @@ std::expected<json::Value, ParseError> convert_document(const ::toml::table& doc
 }  // namespace
 
 std::expected<json::Value, ParseError> parse(std::string_view text) {
-  if (auto checked = check_nesting_depth(text, kMaxNesting); !checked) {
-    return std::unexpected(std::move(checked.error()));
-  }
+  KIV_TRY_VOID(check_nesting_depth(text, kMaxNesting));
   ::toml::parse_result result = ::toml::parse(text);
   if (!result) {
     const ::toml::parse_error& error = result.error();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/expected/propagate.hpp"
 #include "platform/yaml/core_schema.hpp"
 
 namespace platform::yaml {
@@ -446,9 +447,8 @@ class TreeBuilder {
   }
 
   std::expected<void, ParseError> scalar(const Scalar& scalar, const Locator& where) {
-    auto value = scalar_value(scalar, where);
-    if (!value) return std::unexpected(std::move(value.error()));
-    Node node{std::move(*value), 1, 0, std::string(scalar.text), is_null_key(scalar)};
+    auto value = KIV_TRY(scalar_value(scalar, where));
+    Node node{std::move(value), 1, 0, std::string(scalar.text), is_null_key(scalar)};
     if (!scalar.anchor.empty()) remember(scalar.anchor, node);
     return place(std::move(node), where);
   }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/expected/propagate.hpp"
 #include "platform/toml/date_time_marker.hpp"
 #include "platform/toml/parse.hpp"
 #include "platform/unicode/utf8.hpp"
@@ -91,11 +92,10 @@ Config Config::defaults() {
 std::expected<Config, AppError> load_config_file(const std::string& path) {
   Config config = Config::defaults();
   config.config_path = path;
-  auto text = read_text_file(path);
-  if (!text) return std::unexpected(std::move(text.error()));
-  if (!*text) return config;
+  auto text = KIV_TRY(read_text_file(path));
+  if (!text) return config;
 
-  auto document = platform::toml::parse(**text);
+  auto document = platform::toml::parse(*text);
   if (!document) {
     return std::unexpected(AppError::substrate(
         "config.toml: " + platform::toml::display_parse_error(document.error())));

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "platform/sqlite/transaction.hpp"
 #include "src/facts/build_model_from_listings.hpp"
 #include "src/facts/decoded_listings.hpp"
@@ -16,12 +17,10 @@ namespace {
 // The rows straight from their text where the view lists them in one pass; otherwise every
 // listing by itself, decoded from its facts.
 std::expected<DecodedListings, AppError> read_listings(const vault::cartulor::VaultReads& view) {
-  auto direct = read_decoded_listings(view);
-  if (!direct) return std::unexpected(std::move(direct.error()));
-  if (*direct) return std::move(**direct);
-  auto listings = read_model_listings(view);
-  if (!listings) return std::unexpected(std::move(listings.error()));
-  return decode_listings(std::move(*listings));
+  auto direct = KIV_TRY(read_decoded_listings(view));
+  if (direct) return std::move(*direct);
+  auto listings = KIV_TRY(read_model_listings(view));
+  return decode_listings(std::move(listings));
 }
 
 std::expected<DecodedListings, AppError> read_in_one_transaction(
@@ -46,21 +45,19 @@ std::expected<Model, AppError> build_model(const vault::cartulor::Vault& vault,
   std::optional<vault::cartulor::Snapshot> snapshot;
   vault::hordel::Hash shown;
   if (state) {
-    auto opened = vault::cartulor::open_snapshot_index(vault, *state);
-    if (!opened) return std::unexpected(AppError::from_vault_error(std::move(opened.error())));
-    snapshot.emplace(std::move(*opened));
+    auto opened = KIV_TRY_MAP(vault::cartulor::open_snapshot_index(vault, *state),
+                              AppError::from_vault_error);
+    snapshot.emplace(std::move(opened));
     shown = *state;
   } else {
-    auto head = vault.head();
-    if (!head) return std::unexpected(AppError::from_vault_error(std::move(head.error())));
-    shown = *head;
+    auto head = KIV_TRY_MAP(vault.head(), AppError::from_vault_error);
+    shown = head;
   }
 
-  auto listings = snapshot ? read_in_one_transaction(*snapshot, snapshot->index())
-                           : read_in_one_transaction(vault, vault.index());
-  if (!listings) return std::unexpected(std::move(listings.error()));
+  auto listings = KIV_TRY(snapshot ? read_in_one_transaction(*snapshot, snapshot->index())
+                                   : read_in_one_transaction(vault, vault.index()));
 
-  Model model = build_model_from_decoded(std::move(*listings));
+  Model model = build_model_from_decoded(std::move(listings));
   model.state = shown;
   model.snapshot = std::move(snapshot);
   model.vault = &vault;

@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "platform/json/value.hpp"
 #include "src/facts/decode_error.hpp"
 #include "src/facts/field_types.hpp"
@@ -153,9 +154,8 @@ field::Read<Record> decode_object_form(const platform::json::Object& object) {
     // (and skipping the element's keys there) sees exactly the entries the element left aside.
     constexpr auto embedded = RecordDescription<Record>::embedded;
     using Annotation = std::remove_cvref_t<decltype(record.*embedded)>;
-    auto annotation = decode_object_form<Annotation>(object);
-    if (!annotation) return std::unexpected(std::move(annotation.error()));
-    record.*embedded = std::move(*annotation);
+    auto annotation = KIV_TRY(decode_object_form<Annotation>(object));
+    record.*embedded = std::move(annotation);
   }
   return record;
 }
@@ -191,9 +191,8 @@ auto RecordList<Record>::read(const platform::json::Value& value) -> Read<type> 
   type records;
   records.reserve(items->size());
   for (const platform::json::Value& item : *items) {
-    auto record = decode_body<Record>(item);
-    if (!record) return std::unexpected(std::move(record.error()));
-    records.push_back(std::move(*record));
+    auto record = KIV_TRY(decode_body<Record>(item));
+    records.push_back(std::move(record));
   }
   return records;
 }
@@ -201,9 +200,8 @@ auto RecordList<Record>::read(const platform::json::Value& value) -> Read<type> 
 template <typename Record>
 auto OptionalRecord<Record>::read(const platform::json::Value& value) -> Read<type> {
   if (value.is_null()) return std::nullopt;
-  auto record = decode_body<Record>(value);
-  if (!record) return std::unexpected(std::move(record.error()));
-  return type(std::move(*record));
+  auto record = KIV_TRY(decode_body<Record>(value));
+  return type(std::move(record));
 }
 
 template <typename Record, std::string Record::*TextField>
@@ -229,9 +227,8 @@ auto StrOrList<Record, TextField>::read(const platform::json::Value& value) -> R
   type records;
   records.reserve(items->size());
   for (const platform::json::Value& item : *items) {
-    auto record = read_element(item);
-    if (!record) return std::unexpected(std::move(record.error()));
-    records.push_back(std::move(*record));
+    auto record = KIV_TRY(read_element(item));
+    records.push_back(std::move(record));
   }
   return records;
 }

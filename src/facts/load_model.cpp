@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "src/facts/build_model.hpp"
 #include "src/facts/check_vault_protocol.hpp"
 #include "vault/cartulor/stateref/resolve_stateref.hpp"
@@ -13,15 +14,13 @@ std::expected<Model, AppError> load_model(const vault::cartulor::Vault& vault,
                                           const LoadOptions& options) {
   std::optional<vault::hordel::Hash> state;
   if (options.at) {
-    auto resolved = vault::cartulor::resolve_stateref(vault, *options.at);
-    if (!resolved) return std::unexpected(AppError::from_vault_error(std::move(resolved.error())));
-    state = *resolved;
+    auto resolved = KIV_TRY_MAP(vault::cartulor::resolve_stateref(vault, *options.at),
+                                AppError::from_vault_error);
+    state = resolved;
   }
   auto model = build_model(vault, state);
   if (!model) return std::unexpected(std::move(model.error()));
-  if (auto checked = check_vault_protocol(*model); !checked) {
-    return std::unexpected(std::move(checked.error()));
-  }
+  KIV_TRY_VOID(check_vault_protocol(*model));
   return model;
 }
 

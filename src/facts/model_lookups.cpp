@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/expected/propagate.hpp"
 #include "src/facts/parse_uuid.hpp"
 #include "vault/cartulor/vault/entry_reads.hpp"
 
@@ -19,16 +20,14 @@ const typename Map::mapped_type* find_value(const Map& map, const Key& key) {
 
 std::expected<std::vector<vault::cartulor::Fact>, AppError> read_latest_facts(
     const vault::cartulor::VaultReads& view, std::string_view kind) {
-  auto facts = view.latest_facts_of_kind(kind);
-  if (!facts) return std::unexpected(AppError::from_vault_error(std::move(facts.error())));
-  return std::move(*facts);
+  auto facts = KIV_TRY_MAP(view.latest_facts_of_kind(kind), AppError::from_vault_error);
+  return facts;
 }
 
 std::expected<std::vector<vault::cartulor::IndexedFact>, AppError> read_all_facts(
     const vault::cartulor::VaultReads& view, std::string_view kind) {
-  auto facts = view.facts_of_kind(kind);
-  if (!facts) return std::unexpected(AppError::from_vault_error(std::move(facts.error())));
-  return std::move(*facts);
+  auto facts = KIV_TRY_MAP(view.facts_of_kind(kind), AppError::from_vault_error);
+  return facts;
 }
 
 std::optional<EntryId> owner_of_entry(const Model& model, const EntryId& entry) {
@@ -77,14 +76,14 @@ std::expected<std::string, AppError> entry_content(const Model& model, const Ent
   // read by it at once. Any other entry (without content or path, or unknown) asks the view.
   if (model.vault != nullptr) {
     if (const auto* blob = find_value(model.content_blobs, entry)) {
-      auto content = vault::cartulor::read_content_blob(model.vault->blobs(), entry, *blob);
-      if (!content) return std::unexpected(AppError::from_vault_error(std::move(content.error())));
-      return std::move(*content);
+      auto content =
+          KIV_TRY_MAP(vault::cartulor::read_content_blob(model.vault->blobs(), entry, *blob),
+                      AppError::from_vault_error);
+      return content;
     }
   }
-  auto content = view->content_of_entry(entry.to_text());
-  if (!content) return std::unexpected(AppError::from_vault_error(std::move(content.error())));
-  return std::move(*content);
+  auto content = KIV_TRY_MAP(view->content_of_entry(entry.to_text()), AppError::from_vault_error);
+  return content;
 }
 
 std::expected<std::reference_wrapper<const NamedRecord<ProfileConfig>>, AppError> profile_config(

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/expected/propagate.hpp"
 #include "src/facts/body_text.hpp"
 #include "src/facts/decode_body.hpp"
 #include "src/facts/decode_body_text.hpp"
@@ -224,9 +225,8 @@ std::expected<std::optional<DecodedListings>, AppError> read_decoded_listings(
     return each_latest(
         rows_of(rows, "core/mime"),
         [&](const EntryId& entry, const FactRow& row) -> std::expected<void, AppError> {
-          auto mime = string_member("core/mime", row, "mime_type");
-          if (!mime) return std::unexpected(std::move(mime.error()));
-          if (*mime) listings.mime_types.emplace_back(entry, std::move(**mime));
+          auto mime = KIV_TRY(string_member("core/mime", row, "mime_type"));
+          if (mime) listings.mime_types.emplace_back(entry, std::move(*mime));
           return {};
         });
   });
@@ -286,9 +286,8 @@ std::expected<std::optional<DecodedListings>, AppError> read_decoded_listings(
                     });
     if (!markers) return markers;
     if (first != nullptr) {
-      auto protocol = string_member("kiv/vault", *first, "protocol");
-      if (!protocol) return std::unexpected(std::move(protocol.error()));
-      listings.first_marker_protocol = std::move(*protocol);
+      auto protocol = KIV_TRY(string_member("kiv/vault", *first, "protocol"));
+      listings.first_marker_protocol = std::move(protocol);
     }
     return {};
   });

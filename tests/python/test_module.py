@@ -1,6 +1,8 @@
 """The module boundary: import, attributes, the signature of q and its argument errors."""
 
 import os
+import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -102,6 +104,38 @@ class Arguments(unittest.TestCase):
                 with self.assertRaises(ValueError) as caught:
                     _kiv.q(*args, **kwargs)
                 self.assertEqual(str(caught.exception), missing)
+
+
+# Run in a child, whose address space is capped just above what it holds before the call, so
+# that copying the query text is more than the system will give.
+OUT_OF_MEMORY_CHILD = """
+import resource, sys, tempfile
+from pathlib import Path
+import _kiv
+from q_fixture import first_state_facts, write_config, write_vault
+root = Path(tempfile.mkdtemp())
+write_vault(root / "v", {"states": [{"facts": first_state_facts()}]})
+write_config(root / "c.toml", root / "v")
+size = 64 * 1024 * 1024
+expr = '^ | ("' + "x" * size + '")'
+with open("/proc/self/status") as status:
+    held = next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmSize"))
+resource.setrlimit(resource.RLIMIT_AS, (held + 2 * size, resource.RLIM_INFINITY))
+try:
+    _kiv.q(expr, config=str(root / "c.toml"))
+except BaseException as raised:
+    print(type(raised).__name__, raised)
+"""
+
+
+class Environment(unittest.TestCase):
+    @unittest.skipUnless(sys.platform.startswith("linux"), "reads /proc/self/status")
+    def test_running_out_of_memory_is_a_memory_error(self):
+        child = subprocess.run([sys.executable, "-c", OUT_OF_MEMORY_CHILD], capture_output=True,
+                               text=True, timeout=120, env=os.environ,
+                               cwd=os.path.dirname(os.path.abspath(__file__)))
+        self.assertEqual(child.returncode, 0, child.stderr)
+        self.assertEqual(child.stdout.strip(), "MemoryError out of memory")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "platform/expected/propagate.hpp"
 #include "platform/sha256/sha256.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "vault/binstow/deposit_meta.hpp"
@@ -34,9 +35,7 @@ bool is_valid_utf8_prefix(std::string_view bytes) {
 
 std::expected<std::string, DepositError> read_deposit(const ObjectStore& store,
                                                       std::string_view name) {
-  if (auto valid = validate_name(name); !valid) {
-    return std::unexpected(DepositError::invalid_name(valid.error()));
-  }
+  KIV_TRY_MAP(validate_name(name), DepositError::invalid_name);
   // "<name>/meta", then "<name>/bytes", under the store's handle on deposita/. A valid name has
   // at most 255 bytes and neither "/" nor NUL.
   std::array<char, 256 + sizeof("/bytes")> relative{};
@@ -67,13 +66,13 @@ std::expected<std::string, DepositError> read_deposit(const ObjectStore& store,
   }
 
   // One byte beyond the recorded size is enough to tell a longer file.
-  auto bytes = read_regular_file_at(store.deposits_fd(), file("/bytes"), meta->size + 1);
-  if (!bytes) return std::unexpected(DepositError::io(std::move(bytes.error())));
-  if (bytes->size() != meta->size) return std::unexpected(DepositError::integrity());
-  if (platform::sha256::hash(*bytes) != meta->sha256) {
+  auto bytes = KIV_TRY_MAP(
+      read_regular_file_at(store.deposits_fd(), file("/bytes"), meta->size + 1), DepositError::io);
+  if (bytes.size() != meta->size) return std::unexpected(DepositError::integrity());
+  if (platform::sha256::hash(bytes) != meta->sha256) {
     return std::unexpected(DepositError::integrity());
   }
-  return std::move(*bytes);
+  return bytes;
 }
 
 }  // namespace vault::binstow

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/binstow/read_regular_file.hpp"
 #include "vault/binstow/validate_name.hpp"
 
@@ -9,9 +10,7 @@ namespace vault::binstow {
 
 std::expected<std::string, PinaxError> read_pinax(const ObjectStore& store, std::string_view name,
                                                   std::size_t limit) {
-  if (auto valid = validate_name(name); !valid) {
-    return std::unexpected(PinaxError::invalid_name(valid.error()));
-  }
+  KIV_TRY_MAP(validate_name(name), PinaxError::invalid_name);
   auto content = read_regular_file(store.root() / "pinakes" / name, limit);
   if (!content) {
     if (content.error().code == ENOENT) return std::unexpected(PinaxError::not_found());

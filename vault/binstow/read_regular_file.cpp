@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/expected/propagate.hpp"
+
 namespace vault::binstow {
 
 namespace {
@@ -71,9 +73,7 @@ std::expected<std::size_t, OsError> open_regular(int directory_fd, const char* r
   // replaced in between.
   file.reset(::openat(directory_fd, relative, kOpenFlags | O_NOFOLLOW));
   if (file.get() < 0) {
-    if (auto opened = open_after_status(directory_fd, relative, file); !opened) {
-      return std::unexpected(std::move(opened.error()));
-    }
+    KIV_TRY_VOID(open_after_status(directory_fd, relative, file));
   }
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return std::unexpected(OsError::from_errno(errno));
@@ -104,22 +104,20 @@ std::expected<bool, OsError> read_some(int fd, char* data, std::size_t& filled, 
 std::expected<std::string, OsError> read_regular_file_at(int directory_fd, const char* relative,
                                                          std::size_t limit) {
   FileDescriptor file(-1);
-  const auto recorded = open_regular(directory_fd, relative, file);
-  if (!recorded) return std::unexpected(std::move(recorded.error()));
+  const auto recorded = KIV_TRY(open_regular(directory_fd, relative, file));
 
   // The recorded length sizes the buffer; the file may still grow or shrink meanwhile.
   std::string buffer;
   // Left uninitialised: the bytes are read over at once and the buffer cut to what was read.
-  buffer.resize_and_overwrite(std::min(limit, *recorded + 1),
+  buffer.resize_and_overwrite(std::min(limit, recorded + 1),
                               [](char*, std::size_t size) { return size; });
   std::size_t filled = 0;
   while (filled < limit) {
     if (filled == buffer.size()) {
       buffer.resize(std::min(limit, std::max(kMinChunk, buffer.size() * 2)));
     }
-    auto more = read_some(file.get(), buffer.data(), filled, buffer.size(), *recorded);
-    if (!more) return std::unexpected(std::move(more.error()));
-    if (!*more) break;
+    auto more = KIV_TRY(read_some(file.get(), buffer.data(), filled, buffer.size(), recorded));
+    if (!more) break;
   }
   buffer.resize(filled);
   return buffer;
@@ -128,13 +126,11 @@ std::expected<std::string, OsError> read_regular_file_at(int directory_fd, const
 std::expected<std::size_t, OsError> read_regular_file_at(int directory_fd, const char* relative,
                                                          std::span<char> buffer) {
   FileDescriptor file(-1);
-  const auto recorded = open_regular(directory_fd, relative, file);
-  if (!recorded) return std::unexpected(std::move(recorded.error()));
+  const auto recorded = KIV_TRY(open_regular(directory_fd, relative, file));
   std::size_t filled = 0;
   while (filled < buffer.size()) {
-    auto more = read_some(file.get(), buffer.data(), filled, buffer.size(), *recorded);
-    if (!more) return std::unexpected(std::move(more.error()));
-    if (!*more) break;
+    auto more = KIV_TRY(read_some(file.get(), buffer.data(), filled, buffer.size(), recorded));
+    if (!more) break;
   }
   return filled;
 }

@@ -28,7 +28,6 @@ class BlobStore {
                                                              std::size_t limit) const;
 
   const binstow::ObjectStore& objects() const { return store_; }
-  bool verifies() const { return verify_; }
 
  private:
   binstow::ObjectStore store_;

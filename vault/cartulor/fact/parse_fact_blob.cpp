@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "platform/json/parse.hpp"
 #include "vault/cartulor/fact/check_body_numbers.hpp"
 #include "vault/cartulor/fact/validate_kind.hpp"
@@ -30,9 +31,7 @@ std::expected<Fact, VaultError> parse_fact_blob(std::string_view bytes) {
   if (kind == nullptr || !kind->is_string()) {
     return std::unexpected(VaultError::malformed("fact blob: missing kind"));
   }
-  if (auto valid = validate_kind(kind->as_string()); !valid) {
-    return std::unexpected(std::move(valid.error()));
-  }
+  KIV_TRY_VOID(validate_kind(kind->as_string()));
   const auto* entry_text = blob->find("entry");
   std::expected<EntryId, VaultError> entry =
       std::unexpected(VaultError::malformed("fact blob: bad entry id"));
@@ -44,9 +43,7 @@ std::expected<Fact, VaultError> parse_fact_blob(std::string_view bytes) {
   if (body == nullptr || !body->is_object()) {
     return std::unexpected(VaultError::malformed("fact blob: body is not an object"));
   }
-  if (auto numbers = check_body_numbers(body->as_object()); !numbers) {
-    return std::unexpected(std::move(numbers.error()));
-  }
+  KIV_TRY_VOID(check_body_numbers(body->as_object()));
   return Fact{*entry, kind->as_string(), std::move(body->as_object())};
 }
 

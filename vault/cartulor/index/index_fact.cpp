@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/cartulor/fact/compact_body_text.hpp"
 #include "vault/cartulor/index/sqlite_reads.hpp"
 
@@ -141,20 +142,18 @@ std::expected<void, VaultError> FactIndexer::flush() {
     // The largest power of two that fits: a handful of statement texts serve every count.
     std::size_t count = kMaxRowsPerInsert;
     while (count > rows_.size() - done) count /= 2;
-    auto statement = from_sqlite(db_->prepare(facts_insert_sql(count)));
-    if (!statement) return std::unexpected(std::move(statement.error()));
+    auto statement = KIV_TRY(from_sqlite(db_->prepare(facts_insert_sql(count))));
     int param = 1;
     for (std::size_t i = done; i < done + count; ++i, param += 4) {
       const Row& row = rows_[i];
       // The rows stay untouched until the statement has run and been reset.
       for (auto bound :
-           {statement->bind_borrowed(param, row.entry),
-            statement->bind_borrowed(param + 1, row.kind),
-            statement->bind_borrowed(param + 2, row.body), statement->bind(param + 3, state_ns_)}) {
+           {statement.bind_borrowed(param, row.entry), statement.bind_borrowed(param + 1, row.kind),
+            statement.bind_borrowed(param + 2, row.body), statement.bind(param + 3, state_ns_)}) {
         if (!bound) return std::unexpected(VaultError::from_sqlite_error(bound.error()));
       }
     }
-    if (auto ran = from_sqlite(statement->run()); !ran) return ran;
+    if (auto ran = from_sqlite(statement.run()); !ran) return ran;
     done += count;
   }
   rows_.clear();

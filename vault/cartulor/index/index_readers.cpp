@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/cartulor/index/fact_from_row.hpp"
 #include "vault/cartulor/index/sqlite_reads.hpp"
 
@@ -17,21 +18,17 @@ using platform::sqlite::Statement;
 
 std::expected<Statement, VaultError> prepared(Connection& db, std::string_view sql,
                                               std::initializer_list<SqlParam> params) {
-  auto statement = from_sqlite(db.prepare(sql));
-  if (!statement) return std::unexpected(std::move(statement.error()));
-  if (auto bound = bind_params(*statement, params); !bound) {
-    return std::unexpected(std::move(bound.error()));
-  }
-  return std::move(*statement);
+  auto statement = KIV_TRY(from_sqlite(db.prepare(sql)));
+  KIV_TRY_VOID(bind_params(statement, params));
+  return statement;
 }
 
 // Steps through every row, handing each to `read`, which returns void or a VaultError.
 template <typename Read>
 std::expected<void, VaultError> each_row(Statement& statement, Read&& read) {
   for (;;) {
-    auto row = from_sqlite(statement.step());
-    if (!row) return std::unexpected(std::move(row.error()));
-    if (!*row) return {};
+    auto row = KIV_TRY(from_sqlite(statement.step()));
+    if (!row) return {};
     if (auto done = read(statement); !done) return done;
   }
 }
@@ -43,52 +40,42 @@ std::expected<std::optional<std::string>, VaultError> optional_single_text(Conne
                                                                            std::string_view param,
                                                                            std::string_view column,
                                                                            bool nullable) {
-  auto statement = prepared(db, sql, {param});
-  if (!statement) return std::unexpected(std::move(statement.error()));
-  auto row = from_sqlite(statement->step());
-  if (!row) return std::unexpected(std::move(row.error()));
-  if (!*row) return std::optional<std::string>{};
+  auto statement = KIV_TRY(prepared(db, sql, {param}));
+  auto row = KIV_TRY(from_sqlite(statement.step()));
+  if (!row) return std::optional<std::string>{};
   if (nullable) {
-    auto text = optional_text_column(*statement, 0, column);
-    if (!text) return std::unexpected(std::move(text.error()));
-    if (!*text) return std::optional<std::string>{};
-    return std::optional<std::string>{std::string(**text)};
+    auto text = KIV_TRY(optional_text_column(statement, 0, column));
+    if (!text) return std::optional<std::string>{};
+    return std::optional<std::string>{std::string(*text)};
   }
-  auto text = text_column(*statement, 0, column);
-  if (!text) return std::unexpected(std::move(text.error()));
-  return std::optional<std::string>{std::string(*text)};
+  auto text = KIV_TRY(text_column(statement, 0, column));
+  return std::optional<std::string>{std::string(text)};
 }
 
 std::expected<Fact, VaultError> fact_columns(const Statement& row) {
-  auto entry = text_column(row, 0, "facts.entry_id");
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  auto kind = text_column(row, 1, "facts.kind");
-  if (!kind) return std::unexpected(std::move(kind.error()));
-  auto body = text_column(row, 2, "facts.body");
-  if (!body) return std::unexpected(std::move(body.error()));
-  return fact_from_row(*entry, *kind, *body);
+  auto entry = KIV_TRY(text_column(row, 0, "facts.entry_id"));
+  auto kind = KIV_TRY(text_column(row, 1, "facts.kind"));
+  auto body = KIV_TRY(text_column(row, 2, "facts.body"));
+  return fact_from_row(entry, kind, body);
 }
 
 // For each entry its fact of `kind` with the greatest seq, by entry id text, as one grouped
 // join. Kept for rows whose columns are not all text, where its order decides which error wins.
 std::expected<std::vector<Fact>, VaultError> latest_facts_by_join(Connection& db,
                                                                   std::string_view kind) {
-  auto statement = prepared(db,
-                            "SELECT f.entry_id, f.kind, f.body FROM facts f\n"
-                            "         JOIN (SELECT entry_id, MAX(seq) AS mseq FROM facts\n"
-                            "               WHERE kind = ?1 GROUP BY entry_id) m\n"
-                            "           ON f.entry_id = m.entry_id AND f.seq = m.mseq\n"
-                            "         ORDER BY f.entry_id",
-                            {kind});
-  if (!statement) return std::unexpected(std::move(statement.error()));
+  auto statement = KIV_TRY(prepared(db,
+                                    "SELECT f.entry_id, f.kind, f.body FROM facts f\n"
+                                    "         JOIN (SELECT entry_id, MAX(seq) AS mseq FROM facts\n"
+                                    "               WHERE kind = ?1 GROUP BY entry_id) m\n"
+                                    "           ON f.entry_id = m.entry_id AND f.seq = m.mseq\n"
+                                    "         ORDER BY f.entry_id",
+                                    {kind}));
   std::vector<Fact> facts;
-  auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
-    auto fact = fact_columns(row);
-    if (!fact) return std::unexpected(std::move(fact.error()));
-    facts.push_back(std::move(*fact));
+  KIV_TRY_VOID(each_row(statement, [&](const Statement& row) -> std::expected<void, VaultError> {
+    auto fact = KIV_TRY(fact_columns(row));
+    facts.push_back(std::move(fact));
     return {};
-  });
-  if (!done) return std::unexpected(std::move(done.error()));
+  }));
   return facts;
 }
 
@@ -96,21 +83,19 @@ std::expected<std::vector<Fact>, VaultError> latest_facts_by_join(Connection& db
 // not text.
 std::expected<std::optional<FactRowsByKind>, VaultError> text_rows_of_kind(Connection& db,
                                                                            std::string_view kind) {
-  auto statement = prepared(db,
-                            "SELECT entry_id, body FROM facts\n"
-                            "         WHERE kind = ?1 ORDER BY seq",
-                            {kind});
-  if (!statement) return std::unexpected(std::move(statement.error()));
+  auto statement = KIV_TRY(prepared(db,
+                                    "SELECT entry_id, body FROM facts\n"
+                                    "         WHERE kind = ?1 ORDER BY seq",
+                                    {kind}));
   FactRowsByKind rows(1);
   for (;;) {
-    auto row = from_sqlite(statement->step());
-    if (!row) return std::unexpected(std::move(row.error()));
-    if (!*row) return std::optional<FactRowsByKind>{std::move(rows)};
-    if (statement->column_type(0) != platform::sqlite::ColumnType::Text ||
-        statement->column_type(1) != platform::sqlite::ColumnType::Text) {
+    auto row = KIV_TRY(from_sqlite(statement.step()));
+    if (!row) return std::optional<FactRowsByKind>{std::move(rows)};
+    if (statement.column_type(0) != platform::sqlite::ColumnType::Text ||
+        statement.column_type(1) != platform::sqlite::ColumnType::Text) {
       return std::optional<FactRowsByKind>{};
     }
-    rows.add(0, statement->column_text(0), statement->column_text(1), 0);
+    rows.add(0, statement.column_text(0), statement.column_text(1), 0);
   }
 }
 
@@ -118,24 +103,20 @@ std::expected<std::optional<FactRowsByKind>, VaultError> text_rows_of_kind(Conne
 // text, where its order decides which row reports its class.
 std::expected<std::vector<ContentRowView>, VaultError> entries_with_content_by_join(
     Connection& db, RowTexts& texts) {
-  auto statement = prepared(db,
-                            "SELECT DISTINCT b.entry_id, b.blob_hash\n"
-                            "         FROM entry_current_blob b\n"
-                            "         JOIN paths p ON p.entry_id = b.entry_id\n"
-                            "         WHERE b.blob_hash IS NOT NULL\n"
-                            "         ORDER BY b.entry_id",
-                            {});
-  if (!statement) return std::unexpected(std::move(statement.error()));
+  auto statement = KIV_TRY(prepared(db,
+                                    "SELECT DISTINCT b.entry_id, b.blob_hash\n"
+                                    "         FROM entry_current_blob b\n"
+                                    "         JOIN paths p ON p.entry_id = b.entry_id\n"
+                                    "         WHERE b.blob_hash IS NOT NULL\n"
+                                    "         ORDER BY b.entry_id",
+                                    {}));
   std::vector<ContentRowView> rows;
-  auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
-    auto entry = text_column(row, 0, "entry_current_blob.entry_id");
-    if (!entry) return std::unexpected(std::move(entry.error()));
-    auto hash = text_column(row, 1, "entry_current_blob.blob_hash");
-    if (!hash) return std::unexpected(std::move(hash.error()));
-    rows.push_back({texts.keep(*entry), texts.keep(*hash)});
+  KIV_TRY_VOID(each_row(statement, [&](const Statement& row) -> std::expected<void, VaultError> {
+    auto entry = KIV_TRY(text_column(row, 0, "entry_current_blob.entry_id"));
+    auto hash = KIV_TRY(text_column(row, 1, "entry_current_blob.blob_hash"));
+    rows.push_back({texts.keep(entry), texts.keep(hash)});
     return {};
-  });
-  if (!done) return std::unexpected(std::move(done.error()));
+  }));
   return rows;
 }
 
@@ -143,21 +124,17 @@ std::expected<std::vector<ContentRowView>, VaultError> entries_with_content_by_j
 // prefix test lets through by no means known, so that it is reported as before.
 std::expected<std::vector<PathEntry>, VaultError> paths_with_prefix_in_order(
     Connection& db, std::string_view prefix) {
-  auto statement = prepared(db,
-                            "SELECT path, entry_id FROM paths\n"
-                            "         WHERE substr(path, 1, ?1) = ?2 ORDER BY path",
-                            {sqlite_character_count(prefix), prefix});
-  if (!statement) return std::unexpected(std::move(statement.error()));
+  auto statement = KIV_TRY(prepared(db,
+                                    "SELECT path, entry_id FROM paths\n"
+                                    "         WHERE substr(path, 1, ?1) = ?2 ORDER BY path",
+                                    {sqlite_character_count(prefix), prefix}));
   std::vector<PathEntry> paths;
-  auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
-    auto path = text_column(row, 0, "paths.path");
-    if (!path) return std::unexpected(std::move(path.error()));
-    auto entry = text_column(row, 1, "paths.entry_id");
-    if (!entry) return std::unexpected(std::move(entry.error()));
-    paths.push_back({std::string(*path), std::string(*entry)});
+  KIV_TRY_VOID(each_row(statement, [&](const Statement& row) -> std::expected<void, VaultError> {
+    auto path = KIV_TRY(text_column(row, 0, "paths.path"));
+    auto entry = KIV_TRY(text_column(row, 1, "paths.entry_id"));
+    paths.push_back({std::string(path), std::string(entry)});
     return {};
-  });
-  if (!done) return std::unexpected(std::move(done.error()));
+  }));
   return paths;
 }
 
@@ -182,18 +159,16 @@ std::string_view RowTexts::keep(std::string_view text) {
 }
 
 std::expected<bool, VaultError> index_entry_exists(Connection& db, std::string_view entry_id) {
-  auto statement = prepared(db, "SELECT 1 FROM entries WHERE id = ?1", {entry_id});
-  if (!statement) return std::unexpected(std::move(statement.error()));
-  return from_sqlite(statement->step());
+  auto statement = KIV_TRY(prepared(db, "SELECT 1 FROM entries WHERE id = ?1", {entry_id}));
+  return from_sqlite(statement.step());
 }
 
 std::expected<std::vector<ContentRow>, VaultError> index_entries_with_content(Connection& db) {
   RowTexts texts;
-  auto viewed = index_entries_with_content(db, texts);
-  if (!viewed) return std::unexpected(std::move(viewed.error()));
+  auto viewed = KIV_TRY(index_entries_with_content(db, texts));
   std::vector<ContentRow> rows;
-  rows.reserve(viewed->size());
-  for (const ContentRowView& row : *viewed) {
+  rows.reserve(viewed.size());
+  for (const ContentRowView& row : viewed) {
     rows.push_back({std::string(row.entry_id), std::string(row.blob_hash)});
   }
   return rows;
@@ -214,16 +189,14 @@ std::expected<std::vector<ContentRowView>, VaultError> index_entries_with_conten
   // text sends the read to the join, whose order decides which row reports what.
   std::vector<std::string_view> path_entries;
   {
-    auto statement = prepared(db, "SELECT entry_id FROM paths ORDER BY entry_id", {});
-    if (!statement) return std::unexpected(std::move(statement.error()));
-    auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
+    auto statement = KIV_TRY(prepared(db, "SELECT entry_id FROM paths ORDER BY entry_id", {}));
+    KIV_TRY_VOID(each_row(statement, [&](const Statement& row) -> std::expected<void, VaultError> {
       // Values of another class never equal a text entry id.
       if (row.column_type(0) == ColumnType::Text) {
         path_entries.push_back(texts.keep(row.column_text(0)));
       }
       return {};
-    });
-    if (!done) return std::unexpected(std::move(done.error()));
+    }));
   }
   struct Found {
     std::string_view entry;
@@ -233,22 +206,20 @@ std::expected<std::vector<ContentRowView>, VaultError> index_entries_with_conten
   std::vector<Found> found;
   bool by_join = false;
   {
-    auto statement = prepared(db,
-                              "SELECT entry_id, blob_hash FROM entry_current_blob\n"
-                              "         WHERE blob_hash IS NOT NULL",
-                              {});
-    if (!statement) return std::unexpected(std::move(statement.error()));
+    auto statement = KIV_TRY(prepared(db,
+                                      "SELECT entry_id, blob_hash FROM entry_current_blob\n"
+                                      "         WHERE blob_hash IS NOT NULL",
+                                      {}));
     for (;;) {
-      auto row = from_sqlite(statement->step());
-      if (!row) return std::unexpected(std::move(row.error()));
-      if (!*row) break;
-      if (statement->column_type(0) != ColumnType::Text) {
+      auto row = KIV_TRY(from_sqlite(statement.step()));
+      if (!row) break;
+      if (statement.column_type(0) != ColumnType::Text) {
         by_join = true;
         break;
       }
-      const ColumnType hash_class = statement->column_type(1);
-      found.push_back({texts.keep(statement->column_text(0)),
-                       hash_class == ColumnType::Text ? texts.keep(statement->column_text(1))
+      const ColumnType hash_class = statement.column_type(1);
+      found.push_back({texts.keep(statement.column_text(0)),
+                       hash_class == ColumnType::Text ? texts.keep(statement.column_text(1))
                                                       : std::string_view(),
                        hash_class});
     }
@@ -275,11 +246,10 @@ std::expected<std::vector<Fact>, VaultError> index_latest_facts_of_kind(Connecti
   // The newest fact per entry is picked here from one pass over the kind's rows: the grouped
   // join that says the same in SQL has the engine look every row up again and sort every body
   // through temporary b-trees, several times the cost of reading the rows.
-  auto read = text_rows_of_kind(db, kind);
-  if (!read) return std::unexpected(std::move(read.error()));
+  auto read = KIV_TRY(text_rows_of_kind(db, kind));
   // A column of another class fails the read; the join's order decides which row reports it.
-  if (!*read) return latest_facts_by_join(db, kind);
-  return latest_facts_from_rows(kind, std::move((**read)[0]));
+  if (!read) return latest_facts_by_join(db, kind);
+  return latest_facts_from_rows(kind, std::move((*read)[0]));
 }
 
 std::expected<std::optional<FactRowsByKind>, VaultError> index_fact_rows_of_kinds(
@@ -288,28 +258,26 @@ std::expected<std::optional<FactRowsByKind>, VaultError> index_fact_rows_of_kind
   using platform::sqlite::ColumnType;
   // One scan of the table in seq order reads each row where it lies; going through
   // idx_facts_kind kind by kind costs a lookup in the table for every row.
-  auto statement = prepared(db,
-                            "SELECT entry_id, kind, body, state_ns FROM facts\n"
-                            "         ORDER BY seq",
-                            {});
-  if (!statement) return std::unexpected(std::move(statement.error()));
+  auto statement = KIV_TRY(prepared(db,
+                                    "SELECT entry_id, kind, body, state_ns FROM facts\n"
+                                    "         ORDER BY seq",
+                                    {}));
   Grouped grouped(kinds.size());
   for (;;) {
-    auto row = from_sqlite(statement->step());
-    if (!row) return std::unexpected(std::move(row.error()));
-    if (!*row) return std::optional<Grouped>{std::move(grouped)};
+    auto row = KIV_TRY(from_sqlite(statement.step()));
+    if (!row) return std::optional<Grouped>{std::move(grouped)};
     // A kind that is not text never equals the kind a reader binds.
-    if (statement->column_type(1) != ColumnType::Text) continue;
-    const std::string_view kind = statement->column_text(1);
+    if (statement.column_type(1) != ColumnType::Text) continue;
+    const std::string_view kind = statement.column_text(1);
     const auto wanted = std::find(kinds.begin(), kinds.end(), kind);
     if (wanted == kinds.end()) continue;
-    if (statement->column_type(0) != ColumnType::Text ||
-        statement->column_type(2) != ColumnType::Text ||
-        statement->column_type(3) != ColumnType::Integer) {
+    if (statement.column_type(0) != ColumnType::Text ||
+        statement.column_type(2) != ColumnType::Text ||
+        statement.column_type(3) != ColumnType::Integer) {
       return std::optional<Grouped>{};
     }
-    grouped.add(static_cast<std::size_t>(wanted - kinds.begin()), statement->column_text(0),
-                statement->column_text(2), statement->column_int64(3));
+    grouped.add(static_cast<std::size_t>(wanted - kinds.begin()), statement.column_text(0),
+                statement.column_text(2), statement.column_int64(3));
   }
 }
 
@@ -327,9 +295,8 @@ std::expected<std::vector<Fact>, VaultError> latest_facts_from_rows(std::string_
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (i + 1 < order.size() && rows[order[i]].entry_id == rows[order[i + 1]].entry_id) continue;
     const FactRow& row = rows[order[i]];
-    auto fact = fact_from_row(row.entry_id, kind, row.body);
-    if (!fact) return std::unexpected(std::move(fact.error()));
-    facts.push_back(std::move(*fact));
+    auto fact = KIV_TRY(fact_from_row(row.entry_id, kind, row.body));
+    facts.push_back(std::move(fact));
   }
   return facts;
 }
@@ -339,30 +306,25 @@ std::expected<std::vector<IndexedFact>, VaultError> facts_from_rows(std::string_
   std::vector<IndexedFact> facts;
   facts.reserve(rows.size());
   for (const FactRow& row : rows) {
-    auto fact = fact_from_row(row.entry_id, kind, row.body);
-    if (!fact) return std::unexpected(std::move(fact.error()));
-    facts.push_back({std::move(*fact), row.state_ns});
+    auto fact = KIV_TRY(fact_from_row(row.entry_id, kind, row.body));
+    facts.push_back({std::move(fact), row.state_ns});
   }
   return facts;
 }
 
 std::expected<std::vector<IndexedFact>, VaultError> index_facts_of_kind(Connection& db,
                                                                         std::string_view kind) {
-  auto statement = prepared(db,
-                            "SELECT entry_id, kind, body, state_ns FROM facts\n"
-                            "         WHERE kind = ?1 ORDER BY seq",
-                            {kind});
-  if (!statement) return std::unexpected(std::move(statement.error()));
+  auto statement = KIV_TRY(prepared(db,
+                                    "SELECT entry_id, kind, body, state_ns FROM facts\n"
+                                    "         WHERE kind = ?1 ORDER BY seq",
+                                    {kind}));
   std::vector<IndexedFact> facts;
-  auto done = each_row(*statement, [&](const Statement& row) -> std::expected<void, VaultError> {
-    auto fact = fact_columns(row);
-    if (!fact) return std::unexpected(std::move(fact.error()));
-    auto state_ns = integer_column(row, 3, "facts.state_ns");
-    if (!state_ns) return std::unexpected(std::move(state_ns.error()));
-    facts.push_back({std::move(*fact), *state_ns});
+  KIV_TRY_VOID(each_row(statement, [&](const Statement& row) -> std::expected<void, VaultError> {
+    auto fact = KIV_TRY(fact_columns(row));
+    auto state_ns = KIV_TRY(integer_column(row, 3, "facts.state_ns"));
+    facts.push_back({std::move(fact), state_ns});
     return {};
-  });
-  if (!done) return std::unexpected(std::move(done.error()));
+  }));
   return facts;
 }
 
@@ -375,19 +337,16 @@ std::expected<std::optional<std::string>, VaultError> index_content_hash(
 std::expected<EntryContentHash, VaultError> index_entry_content_hash(Connection& db,
                                                                      std::string_view entry_id) {
   // Both primary keys serve the lookup; entry_current_blob has at most one row per entry.
-  auto statement = prepared(db,
-                            "SELECT b.blob_hash FROM entries e\n"
-                            "         LEFT JOIN entry_current_blob b ON b.entry_id = e.id\n"
-                            "         WHERE e.id = ?1",
-                            {entry_id});
-  if (!statement) return std::unexpected(std::move(statement.error()));
-  auto row = from_sqlite(statement->step());
-  if (!row) return std::unexpected(std::move(row.error()));
-  if (!*row) return EntryContentHash{};
-  auto text = optional_text_column(*statement, 0, "entry_current_blob.blob_hash");
-  if (!text) return std::unexpected(std::move(text.error()));
-  if (!*text) return EntryContentHash{true, std::nullopt};
-  return EntryContentHash{true, std::string(**text)};
+  auto statement = KIV_TRY(prepared(db,
+                                    "SELECT b.blob_hash FROM entries e\n"
+                                    "         LEFT JOIN entry_current_blob b ON b.entry_id = e.id\n"
+                                    "         WHERE e.id = ?1",
+                                    {entry_id}));
+  auto row = KIV_TRY(from_sqlite(statement.step()));
+  if (!row) return EntryContentHash{};
+  auto text = KIV_TRY(optional_text_column(statement, 0, "entry_current_blob.blob_hash"));
+  if (!text) return EntryContentHash{true, std::nullopt};
+  return EntryContentHash{true, std::string(*text)};
 }
 
 std::expected<std::optional<std::string>, VaultError> index_entry_at_path(Connection& db,
@@ -404,11 +363,10 @@ std::expected<std::vector<PathEntry>, VaultError> index_paths_with_prefix(Connec
   // pass the test (substr of NULL is NULL, of a blob a blob, never equal to the text bound), the
   // order of texts is byte order and no two paths are equal: the order is the one ORDER BY path
   // gives. Errors are reported in that order too, once the rows are sorted.
-  auto statement = prepared(db,
-                            "SELECT path, entry_id FROM paths\n"
-                            "         WHERE substr(path, 1, ?1) = ?2",
-                            {sqlite_character_count(prefix), prefix});
-  if (!statement) return std::unexpected(std::move(statement.error()));
+  auto statement = KIV_TRY(prepared(db,
+                                    "SELECT path, entry_id FROM paths\n"
+                                    "         WHERE substr(path, 1, ?1) = ?2",
+                                    {sqlite_character_count(prefix), prefix}));
   struct Found {
     std::string_view path;
     std::string_view entry;
@@ -417,14 +375,12 @@ std::expected<std::vector<PathEntry>, VaultError> index_paths_with_prefix(Connec
   RowTexts texts;
   std::vector<Found> found;
   for (;;) {
-    auto row = from_sqlite(statement->step());
-    if (!row) return std::unexpected(std::move(row.error()));
-    if (!*row) break;
-    if (statement->column_type(0) != ColumnType::Text)
-      return paths_with_prefix_in_order(db, prefix);
-    const ColumnType entry_class = statement->column_type(1);
-    found.push_back({texts.keep(statement->column_text(0)),
-                     entry_class == ColumnType::Text ? texts.keep(statement->column_text(1))
+    auto row = KIV_TRY(from_sqlite(statement.step()));
+    if (!row) break;
+    if (statement.column_type(0) != ColumnType::Text) return paths_with_prefix_in_order(db, prefix);
+    const ColumnType entry_class = statement.column_type(1);
+    found.push_back({texts.keep(statement.column_text(0)),
+                     entry_class == ColumnType::Text ? texts.keep(statement.column_text(1))
                                                      : std::string_view(),
                      entry_class});
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/cartulor/index/sqlite_reads.hpp"
 
 namespace vault::cartulor {
@@ -56,9 +57,8 @@ const std::string_view kDropBatch = R"(DROP TABLE IF EXISTS entry_current_blob;
 
 std::expected<void, VaultError> create_schema(platform::sqlite::Connection& db) {
   if (auto done = from_sqlite(db.execute(std::string(kSchemaBatch))); !done) return done;
-  auto version = schema_version(db);
-  if (!version) return std::unexpected(std::move(version.error()));
-  if (*version == kIndexSchemaVersion) return {};
+  auto version = KIV_TRY(schema_version(db));
+  if (version == kIndexSchemaVersion) return {};
   return from_sqlite(db.execute("PRAGMA user_version = 2"));
 }
 
@@ -67,12 +67,10 @@ std::expected<void, VaultError> drop_schema(platform::sqlite::Connection& db) {
 }
 
 std::expected<std::int64_t, VaultError> schema_version(platform::sqlite::Connection& db) {
-  auto statement = from_sqlite(db.prepare("PRAGMA user_version"));
-  if (!statement) return std::unexpected(std::move(statement.error()));
-  auto row = from_sqlite(statement->step());
-  if (!row) return std::unexpected(std::move(row.error()));
-  if (!*row) return std::unexpected(VaultError::index("PRAGMA user_version gave no row"));
-  return integer_column(*statement, 0, "user_version");
+  auto statement = KIV_TRY(from_sqlite(db.prepare("PRAGMA user_version")));
+  auto row = KIV_TRY(from_sqlite(statement.step()));
+  if (!row) return std::unexpected(VaultError::index("PRAGMA user_version gave no row"));
+  return integer_column(statement, 0, "user_version");
 }
 
 }  // namespace vault::cartulor

@@ -1,5 +1,7 @@
 #include "vault/cartulor/index/sqlite_reads.hpp"
 
+#include "platform/expected/propagate.hpp"
+
 namespace vault::cartulor {
 namespace {
 
@@ -49,10 +51,9 @@ std::expected<void, VaultError> bind_params(platform::sqlite::Statement& stateme
 std::expected<void, VaultError> run_statement(platform::sqlite::Connection& db,
                                               std::string_view sql,
                                               std::initializer_list<SqlParam> params) {
-  auto statement = from_sqlite(db.prepare(sql));
-  if (!statement) return std::unexpected(std::move(statement.error()));
-  if (auto bound = bind_params(*statement, params); !bound) return bound;
-  return from_sqlite(statement->run());
+  auto statement = KIV_TRY(from_sqlite(db.prepare(sql)));
+  if (auto bound = bind_params(statement, params); !bound) return bound;
+  return from_sqlite(statement.run());
 }
 
 std::expected<std::string_view, VaultError> text_column(const platform::sqlite::Statement& row,
@@ -72,9 +73,8 @@ std::expected<std::int64_t, VaultError> integer_column(const platform::sqlite::S
 std::expected<std::optional<std::string_view>, VaultError> optional_text_column(
     const platform::sqlite::Statement& row, int index, std::string_view name) {
   if (row.column_type(index) == ColumnType::Null) return std::optional<std::string_view>{};
-  auto text = text_column(row, index, name);
-  if (!text) return std::unexpected(std::move(text.error()));
-  return std::optional<std::string_view>{*text};
+  auto text = KIV_TRY(text_column(row, index, name));
+  return std::optional<std::string_view>{text};
 }
 
 }  // namespace vault::cartulor

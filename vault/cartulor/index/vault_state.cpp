@@ -2,23 +2,20 @@
 
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/cartulor/index/sqlite_reads.hpp"
 
 namespace vault::cartulor {
 
 std::expected<std::optional<VaultStateRow>, VaultError> read_vault_state(
     platform::sqlite::Connection& db) {
-  auto statement =
-      from_sqlite(db.prepare("SELECT head_hash, fact_count FROM vault_state WHERE id = 1"));
-  if (!statement) return std::unexpected(std::move(statement.error()));
-  auto row = from_sqlite(statement->step());
-  if (!row) return std::unexpected(std::move(row.error()));
-  if (!*row) return std::optional<VaultStateRow>{};
-  auto head = text_column(*statement, 0, "vault_state.head_hash");
-  if (!head) return std::unexpected(std::move(head.error()));
-  auto count = integer_column(*statement, 1, "vault_state.fact_count");
-  if (!count) return std::unexpected(std::move(count.error()));
-  return std::optional<VaultStateRow>{VaultStateRow{std::string(*head), *count}};
+  auto statement = KIV_TRY(
+      from_sqlite(db.prepare("SELECT head_hash, fact_count FROM vault_state WHERE id = 1")));
+  auto row = KIV_TRY(from_sqlite(statement.step()));
+  if (!row) return std::optional<VaultStateRow>{};
+  auto head = KIV_TRY(text_column(statement, 0, "vault_state.head_hash"));
+  auto count = KIV_TRY(integer_column(statement, 1, "vault_state.fact_count"));
+  return std::optional<VaultStateRow>{VaultStateRow{std::string(head), count}};
 }
 
 std::expected<void, VaultError> write_vault_state(platform::sqlite::Connection& db,

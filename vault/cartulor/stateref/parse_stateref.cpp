@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/cartulor/time/parse_iso8601.hpp"
 
 namespace vault::cartulor {
@@ -56,9 +57,8 @@ std::expected<StateRef, VaultError> parse_stateref(std::string_view text) {
         refused("hash prefix must be 8..=63 hex digits (or 64 for a full hash): ", text));
   }
   if (text.find('-') != std::string_view::npos) {
-    auto instant = parse_iso8601(text);
-    if (!instant) return std::unexpected(std::move(instant.error()));
-    return StateRef{StateRef::At{*instant}};
+    auto instant = KIV_TRY(parse_iso8601(text));
+    return StateRef{StateRef::At{instant}};
   }
   return std::unexpected(refused("not a stateref: ", text));
 }

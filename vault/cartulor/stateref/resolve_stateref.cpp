@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/cartulor/stateref/parse_stateref.hpp"
 #include "vault/cartulor/vault/load_blobs.hpp"
 
@@ -20,13 +21,12 @@ std::expected<hordel::Hash, VaultError> steps_back(const Vault& vault, const hor
     if (!seen.insert(current).second) {
       return std::unexpected(VaultError::integrity("state chain cycle at " + current.to_hex()));
     }
-    auto state = load_state(vault, current);
-    if (!state) return std::unexpected(std::move(state.error()));
-    if (!state->previous) {
+    auto state = KIV_TRY(load_state(vault, current));
+    if (!state.previous) {
       return std::unexpected(
           VaultError::not_found("chain has no " + std::to_string(steps) + " predecessors"));
     }
-    current = *state->previous;
+    current = *state.previous;
   }
   return current;
 }
@@ -35,25 +35,22 @@ std::expected<hordel::Hash, VaultError> steps_back(const Vault& vault, const hor
 
 std::expected<hordel::Hash, VaultError> resolve_stateref(const Vault& vault,
                                                          std::string_view text) {
-  auto ref = parse_stateref(text);
-  if (!ref) return std::unexpected(std::move(ref.error()));
-  auto head = vault.head();
-  if (!head) return std::unexpected(std::move(head.error()));
+  auto ref = KIV_TRY(parse_stateref(text));
+  auto head = KIV_TRY(vault.head());
 
-  if (std::holds_alternative<StateRef::Current>(ref->form)) return *head;
-  if (const auto* full = std::get_if<StateRef::Hash>(&ref->form)) {
+  if (std::holds_alternative<StateRef::Current>(ref.form)) return head;
+  if (const auto* full = std::get_if<StateRef::Hash>(&ref.form)) {
     if (auto state = load_state(vault, full->hash); !state) {
       return std::unexpected(state_not_found(full->hash, state.error()));
     }
     return full->hash;
   }
-  if (const auto* back = std::get_if<StateRef::Back>(&ref->form)) {
-    return steps_back(vault, *head, back->steps);
+  if (const auto* back = std::get_if<StateRef::Back>(&ref.form)) {
+    return steps_back(vault, head, back->steps);
   }
-  auto chain = walk_chain(vault, *head);
-  if (!chain) return std::unexpected(std::move(chain.error()));
-  if (const auto* prefix = std::get_if<StateRef::Prefix>(&ref->form)) {
-    const auto matches = states_matching_prefix(*chain, prefix->digits);
+  auto chain = KIV_TRY(walk_chain(vault, head));
+  if (const auto* prefix = std::get_if<StateRef::Prefix>(&ref.form)) {
+    const auto matches = states_matching_prefix(chain, prefix->digits);
     if (matches.empty()) {
       return std::unexpected(VaultError::not_found("no state matches prefix " + prefix->digits));
     }
@@ -64,8 +61,8 @@ std::expected<hordel::Hash, VaultError> resolve_stateref(const Vault& vault,
     }
     return matches.front();
   }
-  const auto& at = std::get<StateRef::At>(ref->form);
-  if (auto found = first_state_at_or_before(*chain, at.instant_ns)) return found->hash;
+  const auto& at = std::get<StateRef::At>(ref.form);
+  if (auto found = first_state_at_or_before(chain, at.instant_ns)) return found->hash;
   return std::unexpected(VaultError::not_found("no state at or before " + std::string(text)));
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "platform/sqlite/transaction.hpp"
 #include "vault/cartulor/fact/parse_fact_blob.hpp"
 #include "vault/cartulor/index/index_fact.hpp"
@@ -16,20 +17,17 @@ namespace vault::cartulor {
 
 std::expected<void, VaultError> apply_state(const Vault& vault, platform::sqlite::Connection& index,
                                             const hordel::Hash& hash, const State& state) {
-  auto savepoint = from_sqlite(platform::sqlite::Savepoint::begin(index, "apply_state"));
-  if (!savepoint) return std::unexpected(std::move(savepoint.error()));
+  auto savepoint = KIV_TRY(from_sqlite(platform::sqlite::Savepoint::begin(index, "apply_state")));
   FactIndexer indexer(index, state.created_at_ns);
   for (const hordel::Hash& fact_hash : state.added_facts) {
-    auto bytes = load_fact(vault, fact_hash);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
-    auto fact = parse_fact_blob(*bytes);
+    auto bytes = KIV_TRY(load_fact(vault, fact_hash));
+    auto fact = parse_fact_blob(bytes);
     if (!fact) continue;
     if (auto indexed = indexer.add(*fact); !indexed) return indexed;
   }
   if (auto flushed = indexer.flush(); !flushed) return flushed;
-  auto recorded = read_vault_state(index);
-  if (!recorded) return std::unexpected(std::move(recorded.error()));
-  const std::int64_t before = *recorded ? (*recorded)->fact_count : 0;
+  auto recorded = KIV_TRY(read_vault_state(index));
+  const std::int64_t before = recorded ? recorded->fact_count : 0;
   // A count near the top of the range can only come from a damaged row; saturate, never wrap.
   const auto listed = static_cast<std::int64_t>(state.added_facts.size());
   const std::int64_t count = before > std::numeric_limits<std::int64_t>::max() - listed
@@ -39,7 +37,7 @@ std::expected<void, VaultError> apply_state(const Vault& vault, platform::sqlite
       !written) {
     return written;
   }
-  return from_sqlite(savepoint->release());
+  return from_sqlite(savepoint.release());
 }
 
 }  // namespace vault::cartulor

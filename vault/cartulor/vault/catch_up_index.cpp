@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "platform/sqlite/transaction.hpp"
 #include "vault/cartulor/index/schema.hpp"
 #include "vault/cartulor/index/sqlite_reads.hpp"
@@ -58,14 +59,13 @@ constexpr const char* kDropSecondaryIndexes =
 std::expected<void, VaultError> rebuild_locked(Vault& vault, Transaction& transaction,
                                                const hordel::Hash& head) {
   // Walking first costs nothing extra: a walk that fails leaves the index untouched.
-  auto chain = walk_chain(vault, head);
-  if (!chain) return std::unexpected(std::move(chain.error()));
+  auto chain = KIV_TRY(walk_chain(vault, head));
   if (auto dropped = drop_schema(vault.index()); !dropped) return dropped;
   if (auto created = create_schema(vault.index()); !created) return created;
   if (auto dropped = from_sqlite(vault.index().execute(kDropSecondaryIndexes)); !dropped) {
     return dropped;
   }
-  auto applied = apply_links(vault, *chain);
+  auto applied = apply_links(vault, chain);
   // Returning before the commit rolls the whole rebuild back: the index is then as it was.
   if (auto restored = create_schema(vault.index()); !restored) return restored;
   return commit_applied(transaction, std::move(applied));
@@ -94,69 +94,61 @@ std::expected<void, VaultError> ensure_index_schema(platform::sqlite::Connection
   auto version = schema_version(index);
   if (!version) return std::unexpected(std::move(version.error()));
   if (*version == kIndexSchemaVersion) return create_schema(index);
-  auto transaction = from_sqlite(Transaction::begin_immediate(index));
-  if (!transaction) return std::unexpected(std::move(transaction.error()));
+  auto transaction = KIV_TRY(from_sqlite(Transaction::begin_immediate(index)));
   version = schema_version(index);
   if (!version) return std::unexpected(std::move(version.error()));
   if (*version != kIndexSchemaVersion) {
     if (auto dropped = drop_schema(index); !dropped) return dropped;
   }
   if (auto created = create_schema(index); !created) return created;
-  return from_sqlite(transaction->commit());
+  return from_sqlite(transaction.commit());
 }
 
 std::expected<void, VaultError> catch_up_index(Vault& vault, const hordel::Hash& head) {
   auto& index = vault.index();
   {
-    auto recorded = read_vault_state(index);
-    if (!recorded) return std::unexpected(std::move(recorded.error()));
-    if (*recorded && (*recorded)->head_hash == head.to_hex()) return {};
+    auto recorded = KIV_TRY(read_vault_state(index));
+    if (recorded && recorded->head_hash == head.to_hex()) return {};
   }
 
-  auto transaction = from_sqlite(Transaction::begin_immediate(index));
-  if (!transaction) return std::unexpected(std::move(transaction.error()));
+  auto transaction = KIV_TRY(from_sqlite(Transaction::begin_immediate(index)));
   // Everything below is read again under the write lock.
-  auto target = vault.head();
-  if (!target) return std::unexpected(std::move(target.error()));
-  auto version = schema_version(index);
-  if (!version) return std::unexpected(std::move(version.error()));
-  if (*version != kIndexSchemaVersion) return rebuild_locked(vault, *transaction, *target);
-  auto recorded = read_vault_state(index);
-  if (!recorded) return std::unexpected(std::move(recorded.error()));
+  auto target = KIV_TRY(vault.head());
+  auto version = KIV_TRY(schema_version(index));
+  if (version != kIndexSchemaVersion) return rebuild_locked(vault, transaction, target);
+  auto recorded = KIV_TRY(read_vault_state(index));
   const std::optional<std::string> recorded_head =
-      *recorded ? std::optional<std::string>((*recorded)->head_hash) : std::nullopt;
-  if (!recorded_head) return rebuild_locked(vault, *transaction, *target);
-  if (*recorded_head == target->to_hex()) return from_sqlite(transaction->commit());
+      recorded ? std::optional<std::string>(recorded->head_hash) : std::nullopt;
+  if (!recorded_head) return rebuild_locked(vault, transaction, target);
+  if (*recorded_head == target.to_hex()) return from_sqlite(transaction.commit());
 
   // Walk back from the target to the recorded state, collecting the states to apply.
   Chain newer;
   std::unordered_set<hordel::Hash> seen;
   bool met_recorded = false;
-  for (hordel::Hash current = *target;;) {
+  for (hordel::Hash current = target;;) {
     if (current.to_hex() == *recorded_head) {
       met_recorded = true;
       break;
     }
     // A cycle that misses the recorded state would otherwise be walked for ever.
     if (!seen.insert(current).second) return std::unexpected(cycle_at(current));
-    auto state = load_state(vault, current);
-    if (!state) return std::unexpected(std::move(state.error()));
-    const std::optional<hordel::Hash> previous = state->previous;
-    newer.push_back({current, std::move(*state)});
+    auto state = KIV_TRY(load_state(vault, current));
+    const std::optional<hordel::Hash> previous = state.previous;
+    newer.push_back({current, std::move(state)});
     if (!previous) break;
     current = *previous;
   }
-  if (met_recorded) return apply_oldest_first(vault, *transaction, newer);
-  if (recorded_descends_from(vault, *recorded_head, *target)) {
-    return from_sqlite(transaction->commit());
+  if (met_recorded) return apply_oldest_first(vault, transaction, newer);
+  if (recorded_descends_from(vault, *recorded_head, target)) {
+    return from_sqlite(transaction.commit());
   }
-  return rebuild_locked(vault, *transaction, *target);
+  return rebuild_locked(vault, transaction, target);
 }
 
 std::expected<void, VaultError> rebuild_index(Vault& vault, const hordel::Hash& head) {
-  auto transaction = from_sqlite(Transaction::begin_immediate(vault.index()));
-  if (!transaction) return std::unexpected(std::move(transaction.error()));
-  return rebuild_locked(vault, *transaction, head);
+  auto transaction = KIV_TRY(from_sqlite(Transaction::begin_immediate(vault.index())));
+  return rebuild_locked(vault, transaction, head);
 }
 
 }  // namespace vault::cartulor

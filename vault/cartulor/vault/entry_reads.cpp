@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/cartulor/blob_error_for_entry.hpp"
 #include "vault/cartulor/fact/validate_kind.hpp"
 #include "vault/cartulor/index/normalize_path.hpp"
@@ -19,16 +20,13 @@ std::expected<std::pair<EntryId, std::optional<std::string>>, VaultError> conten
   if (auto entry = parse_entry_id(entry_or_path)) {
     // What resolve_entry and index_content_hash would ask, in one statement.
     const std::string text = entry->to_text();
-    auto found = index_entry_content_hash(db, text);
-    if (!found) return std::unexpected(std::move(found.error()));
-    if (!found->exists) return std::unexpected(VaultError::not_found("entry " + text));
-    return std::pair{*entry, std::move(found->blob_hash)};
+    auto found = KIV_TRY(index_entry_content_hash(db, text));
+    if (!found.exists) return std::unexpected(VaultError::not_found("entry " + text));
+    return std::pair{*entry, std::move(found.blob_hash)};
   }
-  auto entry = resolve_entry(db, entry_or_path);
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  auto stored = index_content_hash(db, entry->to_text());
-  if (!stored) return std::unexpected(std::move(stored.error()));
-  return std::pair{*entry, std::move(*stored)};
+  auto entry = KIV_TRY(resolve_entry(db, entry_or_path));
+  auto stored = KIV_TRY(index_content_hash(db, entry.to_text()));
+  return std::pair{entry, std::move(stored)};
 }
 
 }  // namespace
@@ -36,32 +34,30 @@ std::expected<std::pair<EntryId, std::optional<std::string>>, VaultError> conten
 std::expected<std::vector<EntryContent>, VaultError> entries_with_content(
     platform::sqlite::Connection& db) {
   RowTexts texts;
-  auto rows = index_entries_with_content(db, texts);
-  if (!rows) return std::unexpected(std::move(rows.error()));
+  auto rows = KIV_TRY(index_entries_with_content(db, texts));
   std::vector<EntryContent> entries;
-  entries.reserve(rows->size());
-  for (const ContentRowView& row : *rows) {
+  entries.reserve(rows.size());
+  for (const ContentRowView& row : rows) {
     auto entry = parse_entry_id(row.entry_id);
     if (!entry) {
       return std::unexpected(
           VaultError::integrity("bad entry id in index: " + entry.error().message()));
     }
-    auto hash = hordel::Hash::from_hex(row.blob_hash);
-    if (!hash) return std::unexpected(bad_blob_hash(hash.error()));
-    entries.push_back({*entry, *hash});
+    auto hash = KIV_TRY_MAP(hordel::Hash::from_hex(row.blob_hash), bad_blob_hash);
+    entries.push_back({*entry, hash});
   }
   return entries;
 }
 
 std::expected<std::vector<Fact>, VaultError> latest_facts_of_kind(platform::sqlite::Connection& db,
                                                                   std::string_view kind) {
-  if (auto valid = validate_kind(kind); !valid) return std::unexpected(std::move(valid.error()));
+  KIV_TRY_VOID(validate_kind(kind));
   return index_latest_facts_of_kind(db, kind);
 }
 
 std::expected<std::vector<IndexedFact>, VaultError> facts_of_kind(platform::sqlite::Connection& db,
                                                                   std::string_view kind) {
-  if (auto valid = validate_kind(kind); !valid) return std::unexpected(std::move(valid.error()));
+  KIV_TRY_VOID(validate_kind(kind));
   return index_facts_of_kind(db, kind);
 }
 
@@ -71,6 +67,8 @@ std::optional<FactRowsByKind> fact_rows_of_kinds(platform::sqlite::Connection& d
     if (!validate_kind(kind)) return std::nullopt;
   }
   auto rows = index_fact_rows_of_kinds(db, kinds);
+  // A failed read is dropped on purpose: the caller then reads listing by listing, meets the
+  // failure again and reports it where the order of those reads places it, as without this pass.
   if (!rows) return std::nullopt;
   return std::move(*rows);
 }
@@ -78,40 +76,34 @@ std::optional<FactRowsByKind> fact_rows_of_kinds(platform::sqlite::Connection& d
 std::expected<std::vector<PathEntry>, VaultError> paths_with_prefix(
     platform::sqlite::Connection& db, std::optional<std::string_view> prefix) {
   if (!prefix || prefix->empty()) return index_paths_with_prefix(db, "");
-  auto normalized = normalize_path(*prefix);
-  if (!normalized) return std::unexpected(std::move(normalized.error()));
-  return index_paths_with_prefix(db, *normalized);
+  auto normalized = KIV_TRY(normalize_path(*prefix));
+  return index_paths_with_prefix(db, normalized);
 }
 
 std::expected<EntryId, VaultError> resolve_entry(platform::sqlite::Connection& db,
                                                  std::string_view entry_or_path) {
   if (auto entry = parse_entry_id(entry_or_path)) {
     const std::string text = entry->to_text();
-    auto exists = index_entry_exists(db, text);
-    if (!exists) return std::unexpected(std::move(exists.error()));
-    if (!*exists) return std::unexpected(VaultError::not_found("entry " + text));
+    auto exists = KIV_TRY(index_entry_exists(db, text));
+    if (!exists) return std::unexpected(VaultError::not_found("entry " + text));
     return *entry;
   }
-  auto path = normalize_path(entry_or_path);
-  if (!path) return std::unexpected(std::move(path.error()));
-  auto stored = index_entry_at_path(db, *path);
-  if (!stored) return std::unexpected(std::move(stored.error()));
-  if (!*stored) return std::unexpected(VaultError::not_found("path " + *path));
-  return parse_entry_id(**stored);
+  auto path = KIV_TRY(normalize_path(entry_or_path));
+  auto stored = KIV_TRY(index_entry_at_path(db, path));
+  if (!stored) return std::unexpected(VaultError::not_found("path " + path));
+  return parse_entry_id(*stored);
 }
 
 std::expected<std::string, VaultError> content_of_entry(const hordel::BlobStore& blobs,
                                                         platform::sqlite::Connection& db,
                                                         std::string_view entry_or_path) {
-  auto found = content_hash_of(db, entry_or_path);
-  if (!found) return std::unexpected(std::move(found.error()));
-  const auto& [entry, stored] = *found;
+  auto found = KIV_TRY(content_hash_of(db, entry_or_path));
+  const auto& [entry, stored] = found;
   if (!stored) {
     return std::unexpected(VaultError::not_found("no content blob for entry " + entry.to_text()));
   }
-  auto hash = hordel::Hash::from_hex(*stored);
-  if (!hash) return std::unexpected(bad_blob_hash(hash.error()));
-  return read_content_blob(blobs, entry, *hash);
+  auto hash = KIV_TRY_MAP(hordel::Hash::from_hex(*stored), bad_blob_hash);
+  return read_content_blob(blobs, entry, hash);
 }
 
 std::expected<std::string, VaultError> read_content_blob(const hordel::BlobStore& blobs,

@@ -2,14 +2,15 @@
 
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/cartulor/index/sqlite_reads.hpp"
 
 namespace vault::cartulor {
 
 std::expected<IndexReads, VaultError> IndexReads::begin(const Vault& vault) {
-  auto transaction = from_sqlite(platform::sqlite::Transaction::begin_deferred(vault.index()));
-  if (!transaction) return std::unexpected(std::move(transaction.error()));
-  return IndexReads(std::move(*transaction));
+  auto transaction =
+      KIV_TRY(from_sqlite(platform::sqlite::Transaction::begin_deferred(vault.index())));
+  return IndexReads(std::move(transaction));
 }
 
 }  // namespace vault::cartulor

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/cartulor/fact/parse_state_blob.hpp"
 
 namespace vault::cartulor {
@@ -26,9 +27,8 @@ std::expected<std::string, VaultError> load_blob(const Vault& vault, const horde
 }  // namespace
 
 std::expected<State, VaultError> load_state(const Vault& vault, const hordel::Hash& hash) {
-  auto bytes = load_blob(vault, hash, "state ");
-  if (!bytes) return std::unexpected(std::move(bytes.error()));
-  return parse_state_blob(*bytes);
+  auto bytes = KIV_TRY(load_blob(vault, hash, "state "));
+  return parse_state_blob(bytes);
 }
 
 std::expected<std::string, VaultError> load_fact(const Vault& vault, const hordel::Hash& hash) {

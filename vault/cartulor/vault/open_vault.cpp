@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/cartulor/index/sqlite_reads.hpp"
 #include "vault/cartulor/vault/catch_up_index.hpp"
 #include "vault/cartulor/vault/load_blobs.hpp"
@@ -29,29 +30,17 @@ std::expected<Vault, VaultError> open_vault(const std::filesystem::path& directo
     return std::unexpected(
         VaultError::not_found("no vault at " + directory.string() + " (missing cella/)"));
   }
-  auto objects = binstow::ObjectStore::open(cella);
-  if (!objects) return std::unexpected(VaultError::io(std::move(objects.error())));
+  auto objects = KIV_TRY_MAP(binstow::ObjectStore::open(cella), VaultError::io);
   // The layer never reads the name as a URI, so no folder name can redirect the database.
-  auto index = from_sqlite(platform::sqlite::Connection::open((directory / "index.db").string()));
-  if (!index) return std::unexpected(std::move(index.error()));
-  if (auto timeout = from_sqlite(index->set_busy_timeout(kBusyTimeoutMs)); !timeout) {
-    return std::unexpected(std::move(timeout.error()));
-  }
-  if (auto tuned = from_sqlite(index->execute(kReadPragmas)); !tuned) {
-    return std::unexpected(std::move(tuned.error()));
-  }
-  if (auto schema = ensure_index_schema(*index); !schema) {
-    return std::unexpected(std::move(schema.error()));
-  }
-  Vault vault(hordel::BlobStore(std::move(*objects), true), std::move(*index));
-  auto head = vault.head();
-  if (!head) return std::unexpected(std::move(head.error()));
-  if (auto state = load_state(vault, *head); !state) {
-    return std::unexpected(std::move(state.error()));
-  }
-  if (auto current = catch_up_index(vault, *head); !current) {
-    return std::unexpected(std::move(current.error()));
-  }
+  auto index =
+      KIV_TRY(from_sqlite(platform::sqlite::Connection::open((directory / "index.db").string())));
+  KIV_TRY_VOID(from_sqlite(index.set_busy_timeout(kBusyTimeoutMs)));
+  KIV_TRY_VOID(from_sqlite(index.execute(kReadPragmas)));
+  KIV_TRY_VOID(ensure_index_schema(index));
+  Vault vault(hordel::BlobStore(std::move(objects), true), std::move(index));
+  auto head = KIV_TRY(vault.head());
+  KIV_TRY_VOID(load_state(vault, head));
+  KIV_TRY_VOID(catch_up_index(vault, head));
   return vault;
 }
 

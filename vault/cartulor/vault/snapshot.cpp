@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "platform/sqlite/transaction.hpp"
 #include "vault/cartulor/index/schema.hpp"
 #include "vault/cartulor/index/sqlite_reads.hpp"
@@ -13,26 +14,19 @@ namespace vault::cartulor {
 
 std::expected<Snapshot, VaultError> open_snapshot_index(const Vault& vault,
                                                         const hordel::Hash& state) {
-  auto index = from_sqlite(platform::sqlite::Connection::open_in_memory());
-  if (!index) return std::unexpected(std::move(index.error()));
-  if (auto created = create_schema(*index); !created) return std::unexpected(created.error());
-  auto chain = walk_chain(vault, state);
-  if (!chain) return std::unexpected(std::move(chain.error()));
+  auto index = KIV_TRY(from_sqlite(platform::sqlite::Connection::open_in_memory()));
+  KIV_TRY_VOID(create_schema(index));
+  auto chain = KIV_TRY(walk_chain(vault, state));
   {
     // One transaction for the whole replay: nobody else sees this database, and it saves a
     // journal cycle per state.
-    auto transaction = from_sqlite(platform::sqlite::Transaction::begin_deferred(*index));
-    if (!transaction) return std::unexpected(std::move(transaction.error()));
-    for (auto link = chain->rbegin(); link != chain->rend(); ++link) {
-      if (auto applied = apply_state(vault, *index, link->hash, link->state); !applied) {
-        return std::unexpected(std::move(applied.error()));
-      }
+    auto transaction = KIV_TRY(from_sqlite(platform::sqlite::Transaction::begin_deferred(index)));
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+      KIV_TRY_VOID(apply_state(vault, index, link->hash, link->state));
     }
-    if (auto committed = from_sqlite(transaction->commit()); !committed) {
-      return std::unexpected(std::move(committed.error()));
-    }
+    KIV_TRY_VOID(from_sqlite(transaction.commit()));
   }
-  return Snapshot(state, vault, std::move(*index));
+  return Snapshot(state, vault, std::move(index));
 }
 
 std::expected<std::vector<EntryContent>, VaultError> Snapshot::entries_with_content() const {

@@ -3,15 +3,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/cartulor/vault/entry_reads.hpp"
 #include "vault/cartulor/vault/read_head.hpp"
 
 namespace vault::cartulor {
 
 std::expected<hordel::Hash, VaultError> Vault::head() const {
-  auto text = read_head(*this);
-  if (!text) return std::unexpected(std::move(text.error()));
-  auto hash = hordel::Hash::from_hex(*text);
+  auto text = KIV_TRY(read_head(*this));
+  auto hash = hordel::Hash::from_hex(text);
   // read_head accepts exactly 64 lowercase hexadecimal digits.
   if (!hash) throw std::logic_error("vault: checked head text does not parse");
   return *hash;

@@ -1,5 +1,5 @@
 #pragma once
-// The five reads through which the model sees one state of a vault. A Vault answers them from
+// The six reads through which the model sees one state of a vault. A Vault answers them from
 // index.db at the head, a Snapshot from an index replayed in memory up to an earlier state.
 
 #include <expected>

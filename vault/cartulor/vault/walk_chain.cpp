@@ -3,6 +3,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/expected/propagate.hpp"
 #include "vault/cartulor/vault/load_blobs.hpp"
 
 namespace vault::cartulor {
@@ -15,10 +16,9 @@ std::expected<Chain, VaultError> walk_chain(const Vault& vault, const hordel::Ha
     if (!seen.insert(current).second) {
       return std::unexpected(VaultError::integrity("state chain cycle at " + current.to_hex()));
     }
-    auto state = load_state(vault, current);
-    if (!state) return std::unexpected(std::move(state.error()));
-    const std::optional<hordel::Hash> previous = state->previous;
-    chain.push_back({current, std::move(*state)});
+    auto state = KIV_TRY(load_state(vault, current));
+    const std::optional<hordel::Hash> previous = state.previous;
+    chain.push_back({current, std::move(state)});
     if (!previous) return chain;
     current = *previous;
   }
