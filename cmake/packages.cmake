@@ -1,6 +1,9 @@
 # One static library per package, made of every source file under its folder, so that adding a
 # file needs no edit here. A package without sources yet is an interface library.
-set(KIV_WARNINGS -Wall -Wextra -Werror)
+set(KIV_WARNINGS -Wall -Wextra)
+if(KIV_WERROR)
+  list(APPEND KIV_WARNINGS -Werror)
+endif()
 if(KIV_SANITIZE)
   # GCC 12's flow analysis sees through the sanitizers' instrumentation badly and reports
   # variables of std::variant members as maybe uninitialized; the plain build still checks it.
