@@ -26,6 +26,7 @@ class CMakeBuild(build_ext):
 
 
 setup(
+    version=kiv_cmake.version(),
     ext_modules=[Extension("_kiv", sources=[], py_limited_api=True)],
     packages=[kiv_cmake.STUBS],
     package_data={kiv_cmake.STUBS: ["__init__.pyi"]},

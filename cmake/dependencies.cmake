@@ -18,20 +18,30 @@ if(KIV_MODULE OR KIV_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter Development.Module)
 endif()
 
-# BLAKE3: the reference C implementation as Debian's librust-blake3-dev ships it, with the
-# x86-64 SIMD assembly, compiled here rather than copied into the tree.
+# BLAKE3: the reference C implementation as Debian's librust-blake3-dev ships it, compiled here
+# rather than copied into the tree. Its sources depend on the processor, as its README builds
+# them: on x86-64 the SIMD assembly (dispatched at run time), on AArch64 the NEON code, elsewhere
+# (or with KIV_BLAKE3_PORTABLE) the portable C alone, every x86 SIMD path switched off.
 file(GLOB KIV_BLAKE3_DIRS /usr/share/cargo/registry/blake3-*/c)
 list(SORT KIV_BLAKE3_DIRS)
 list(POP_BACK KIV_BLAKE3_DIRS KIV_BLAKE3_DIR)
 if(NOT KIV_BLAKE3_DIR OR NOT EXISTS ${KIV_BLAKE3_DIR}/blake3.h)
   message(FATAL_ERROR "BLAKE3 C sources not found: install librust-blake3-dev")
 endif()
-add_library(blake3_c STATIC
-  ${KIV_BLAKE3_DIR}/blake3.c
-  ${KIV_BLAKE3_DIR}/blake3_dispatch.c
-  ${KIV_BLAKE3_DIR}/blake3_portable.c
-  ${KIV_BLAKE3_DIR}/blake3_sse2_x86-64_unix.S
-  ${KIV_BLAKE3_DIR}/blake3_sse41_x86-64_unix.S
-  ${KIV_BLAKE3_DIR}/blake3_avx2_x86-64_unix.S
-  ${KIV_BLAKE3_DIR}/blake3_avx512_x86-64_unix.S)
+set(KIV_BLAKE3_SOURCES blake3.c blake3_dispatch.c blake3_portable.c)
+set(KIV_BLAKE3_DEFINES)
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" KIV_PROCESSOR)
+if(NOT KIV_BLAKE3_PORTABLE AND KIV_PROCESSOR MATCHES "^(x86_64|amd64)$")
+  list(APPEND KIV_BLAKE3_SOURCES blake3_sse2_x86-64_unix.S blake3_sse41_x86-64_unix.S
+    blake3_avx2_x86-64_unix.S blake3_avx512_x86-64_unix.S)
+elseif(NOT KIV_BLAKE3_PORTABLE AND KIV_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  list(APPEND KIV_BLAKE3_SOURCES blake3_neon.c)
+  list(APPEND KIV_BLAKE3_DEFINES BLAKE3_USE_NEON=1)
+else()
+  list(APPEND KIV_BLAKE3_DEFINES BLAKE3_NO_SSE2 BLAKE3_NO_SSE41 BLAKE3_NO_AVX2 BLAKE3_NO_AVX512
+    BLAKE3_USE_NEON=0)
+endif()
+list(TRANSFORM KIV_BLAKE3_SOURCES PREPEND ${KIV_BLAKE3_DIR}/)
+add_library(blake3_c STATIC ${KIV_BLAKE3_SOURCES})
+target_compile_definitions(blake3_c PRIVATE ${KIV_BLAKE3_DEFINES})
 target_include_directories(blake3_c SYSTEM PUBLIC ${KIV_BLAKE3_DIR})

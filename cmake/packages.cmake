@@ -1,4 +1,7 @@
-set(KIV_WARNINGS -Wall -Wextra -Werror)
+set(KIV_WARNINGS -Wall -Wextra)
+if(KIV_WERROR)
+  list(APPEND KIV_WARNINGS -Werror)
+endif()
 if(KIV_SANITIZE)
   # GCC 12's flow analysis sees through the sanitizers' instrumentation badly and reports
   # variables of std::variant members as maybe uninitialized; the plain build still checks it.

@@ -27,7 +27,8 @@ EPOCH = (1980, 1, 1, 0, 0, 0)  # the earliest time a zip entry can carry
 
 
 def project_metadata() -> dict[str, str]:
-    """name, version, description and requires-python of pyproject.toml's [project] table."""
+    """name, description and requires-python of pyproject.toml's [project] table, and the
+    version from the file VERSION."""
     text = (ROOT / "pyproject.toml").read_text(encoding="utf-8")
     try:
         import tomllib
@@ -37,7 +38,9 @@ def project_metadata() -> dict[str, str]:
         project = dict(pairs)
     else:
         project = tomllib.loads(text)["project"]
-    return {key: project[key] for key in ("name", "version", "description", "requires-python")}
+    meta = {key: project[key] for key in ("name", "description", "requires-python")}
+    meta["version"] = kiv_cmake.version()
+    return meta
 
 
 def platform_tag() -> str:

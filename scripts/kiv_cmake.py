@@ -16,6 +16,11 @@ MODULE_FILE = "_kiv.abi3.so"
 STUBS = "_kiv-stubs"
 
 
+def version() -> str:
+    """The version, from the file VERSION that CMake reads as well."""
+    return (ROOT / "VERSION").read_text(encoding="utf-8").strip()
+
+
 def interpreter_build_dir() -> Path:
     """KIV_CMAKE_BUILD_DIR when set; else, under KIV_CMAKE_BUILD_ROOT (default build/module),
     a folder named by the implementation, its version and a digest of the base installation."""
@@ -36,11 +41,12 @@ def parallel_args() -> list[str]:
 
 def build_module(build_dir: Path) -> Path:
     """Configures a Release build for the running interpreter, builds only the module and
-    returns the path of the built file."""
+    returns the path of the built file. Warnings do not stop it: a compiler newer than the
+    tree's may warn where GCC 12 does not, and an install should not fail for that."""
     subprocess.check_call([
         "cmake", "-S", str(ROOT), "-B", str(build_dir),
         "-DCMAKE_BUILD_TYPE=Release", f"-DPython3_EXECUTABLE={sys.executable}",
-        "-DKIV_TESTS=OFF", "-DKIV_BENCH=OFF",
+        "-DKIV_TESTS=OFF", "-DKIV_BENCH=OFF", "-DKIV_WERROR=OFF",
     ])
     subprocess.check_call(["cmake", "--build", str(build_dir), "--target", "_kiv", *parallel_args()])
     return build_dir / "python" / MODULE_FILE

@@ -11,7 +11,7 @@
 namespace kiv::module {
 namespace {
 
-constexpr const char* kVersion = "0.3.2";
+constexpr const char* kVersion = KIV_VERSION;  // from the file VERSION, by CMake
 
 constexpr const char kQDoc[] =
     "q(expr, *, config=None, profile=None, at=None, now=None)\n"

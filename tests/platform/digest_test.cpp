@@ -25,11 +25,23 @@ std::string pattern(std::size_t length) {
   return input;
 }
 
+// Past one 1024-byte chunk the chunks are hashed several at a time, by the SIMD code where the
+// build has it: the lengths reach those paths as well as the portable one.
 TEST(Blake3, OfficialVectors) {
-  EXPECT_EQ(hex(platform::blake3::hash("")),
-            "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262");
-  EXPECT_EQ(hex(platform::blake3::hash(pattern(1024))),
-            "42214739f095a406f3fc83deb889744ac00df831c10daa55189b5d121c855af7");
+  struct Case {
+    std::size_t length;
+    const char* digest;
+  };
+  const Case cases[] = {
+      {0, "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262"},
+      {1024, "42214739f095a406f3fc83deb889744ac00df831c10daa55189b5d121c855af7"},
+      {1025, "d00278ae47eb27b34faecf67b4fe263f82d5412916c1ffd97c8cb7fb814b8444"},
+      {31745, "5c80ce0c3bbe9a6f432a1c6c2ccbde45923d23249386988a30f512d23919eb98"},
+      {102400, "bc3e3d41a1146b069abffad3c0d44860cf664390afce4d9661f7902e7943e085"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hex(platform::blake3::hash(pattern(c.length))), c.digest) << "length " << c.length;
+  }
 }
 
 TEST(Blake3, IncrementalMatchesOneShot) {

@@ -1,20 +1,27 @@
 """The module boundary: import, attributes, the signature of q and its argument errors."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
 import unittest
+from pathlib import Path
 
 import _kiv
+
+SOURCE = Path(os.environ.get("KIV_SOURCE_DIR", Path(__file__).resolve().parents[2]))
 
 
 class ModuleAttributes(unittest.TestCase):
     def test_all_lists_version_before_q(self):
         self.assertEqual(_kiv.__all__, ["__version__", "q"])
 
-    def test_version(self):
-        self.assertEqual(_kiv.__version__, "0.3.2")
+    def test_version_is_the_one_in_the_file_version(self):
+        text = (SOURCE / "VERSION").read_text(encoding="utf-8")
+        # One line of numbers, as CMake's project(VERSION) takes it and a wheel's name carries it.
+        self.assertRegex(text, r"\A\d+\.\d+\.\d+\n\Z")
+        self.assertEqual(_kiv.__version__, text.strip())
 
     def test_q_is_a_builtin_of_the_module(self):
         self.assertEqual(type(_kiv.q).__name__, "builtin_function_or_method")

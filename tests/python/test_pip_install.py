@@ -28,10 +28,12 @@ SOURCE = Path(os.environ.get("KIV_SOURCE_DIR", Path(__file__).resolve().parents[
 BINARY = Path(os.environ.get("KIV_BINARY_DIR", SOURCE / "build"))
 DEBIAN_PYTHON = "/usr/bin/python3"
 DEBIAN_WHEELS = Path("/usr/share/python-wheels")
+VERSION = (SOURCE / "VERSION").read_text(encoding="utf-8").strip()
 
-# Run inside the venv: the module imports from the venv, runs a call, and its stubs are there.
+# Run inside the venv: the module imports from the venv, runs a call, and its stubs are there;
+# prints the module's version and the installed distribution's.
 PROBE = """
-import pathlib, sys, sysconfig, _kiv
+import importlib.metadata, pathlib, sys, sysconfig, _kiv
 assert pathlib.Path(_kiv.__file__).is_relative_to(sys.prefix), _kiv.__file__
 stubs = pathlib.Path(sysconfig.get_paths()["platlib"]) / "_kiv-stubs" / "__init__.pyi"
 assert stubs.is_file(), stubs
@@ -40,6 +42,7 @@ try:
 except ValueError as error:
     assert str(error).startswith("not found: no kiv vault at "), error
 print(_kiv.__version__)
+print(importlib.metadata.version("kiv-query"))
 """
 
 
@@ -95,7 +98,7 @@ class VenvCase(unittest.TestCase):
         return folder / "bin" / "python"
 
     def assert_installed(self, venv_python):
-        self.assertEqual(self.run_ok(venv_python, "-c", PROBE).strip(), "0.3.2")
+        self.assertEqual(self.run_ok(venv_python, "-c", PROBE).splitlines(), [VERSION, VERSION])
 
     def install_source(self, venv_python):
         self.run_ok(venv_python, "-m", "pip", "install", "--no-build-isolation", "--no-deps",
@@ -168,11 +171,11 @@ class StandardLibraryWheel(VenvCase):
 
     def test_wheel_contents_and_record(self):
         wheel = self.build_wheel()
-        self.assertEqual(wheel.name, "kiv_query-0.3.2-cp310-abi3-linux_x86_64.whl")
+        self.assertEqual(wheel.name, f"kiv_query-{VERSION}-cp310-abi3-linux_x86_64.whl")
         with zipfile.ZipFile(wheel) as archive:
             self.assertIsNone(archive.testzip())
             names = archive.namelist()
-            info = "kiv_query-0.3.2.dist-info"
+            info = f"kiv_query-{VERSION}.dist-info"
             self.assertEqual(sorted(names), sorted([
                 "_kiv.abi3.so", "_kiv-stubs/__init__.pyi", f"{info}/METADATA",
                 f"{info}/WHEEL", f"{info}/RECORD"]))
@@ -190,7 +193,7 @@ class StandardLibraryWheel(VenvCase):
             self.assertIn("Root-Is-Purelib: false", wheel_file)
             self.assertIn("Tag: cp310-abi3-linux_x86_64", wheel_file)
             metadata = archive.read(f"{info}/METADATA").decode().split("\n\n", 1)[0].splitlines()
-            for line in ("Metadata-Version: 2.1", "Name: kiv-query", "Version: 0.3.2",
+            for line in ("Metadata-Version: 2.1", "Name: kiv-query", f"Version: {VERSION}",
                          "Requires-Python: >=3.10"):
                 self.assertIn(line, metadata)
             mode = archive.getinfo("_kiv.abi3.so").external_attr >> 16
