@@ -39,7 +39,8 @@ TEST(ParseQuery, FailsWithTheTopLevelMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     auto parsed = parse(c.text);
-    ASSERT_FALSE(parsed.has_value());
+    EXPECT_FALSE(parsed.has_value());
+    if (parsed.has_value()) continue;
     EXPECT_EQ(parsed.error(), QueryError::parse(c.message));
   }
 }
@@ -130,7 +131,8 @@ TEST(AnchorLookahead, MatchesWholeTokenSequencesOnly) {
     std::vector<Token> tokens = lex(c.text);
     Parser parser(tokens, {}, nullptr);
     std::optional<AnchorMatch> match = match_anchor(parser);
-    ASSERT_EQ(match.has_value(), c.anchor.has_value());
+    EXPECT_EQ(match.has_value(), c.anchor.has_value());
+    if (match.has_value() != c.anchor.has_value()) continue;
     EXPECT_EQ(parser.pos, 0u);
     if (!match) continue;
     EXPECT_EQ(match->anchor, *c.anchor);
