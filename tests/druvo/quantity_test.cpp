@@ -98,7 +98,8 @@ TEST(NormaliseUnits, BringsExpressionsToCanonicalBaseUnits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.expression));
     const auto resolved = normalise_units(c.expression);
-    ASSERT_TRUE(resolved.has_value());
+    EXPECT_TRUE(resolved.has_value());
+    if (!resolved.has_value()) continue;
     EXPECT_EQ(resolved->unit, c.unit);
     EXPECT_EQ(resolved->factor, c.factor) << digits(resolved->factor) << " vs " << digits(c.factor);
   }
@@ -169,9 +170,13 @@ TEST(UnitTable, EveryEntryIsCanonicalAndExactSymbolsWin) {
   for (std::string_view symbol : symbols) {
     SCOPED_TRACE(std::string(symbol));
     const auto entry = lookup_unit(symbol);
-    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(entry.has_value());
+    if (!entry.has_value()) continue;
     BaseExponents exponents;
-    ASSERT_TRUE(exponents.add_base_unit_text(entry->base_units, 1));
+    if (!exponents.add_base_unit_text(entry->base_units, 1)) {
+      ADD_FAILURE() << "its base units " << entry->base_units << " do not read";
+      continue;
+    }
     EXPECT_EQ(canonical_unit_text(exponents), entry->base_units);
     EXPECT_EQ(resolve_unit_symbol(symbol), entry);
   }
@@ -205,11 +210,13 @@ TEST(ParseQuantity, ReadsNumberAndUnit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     const auto quantity = parse_quantity(c.text, normalise_units);
-    ASSERT_TRUE(quantity.has_value());
+    EXPECT_TRUE(quantity.has_value());
+    if (!quantity.has_value()) continue;
     EXPECT_EQ(quantity->unit, c.unit);
     EXPECT_EQ(quantity->magnitude, c.magnitude)
         << digits(quantity->magnitude) << " vs " << digits(c.magnitude);
-    ASSERT_TRUE(quantity->written.has_value());
+    EXPECT_TRUE(quantity->written.has_value());
+    if (!quantity->written.has_value()) continue;
     EXPECT_EQ(quantity->written->number, c.written_number);
     EXPECT_EQ(quantity->written->unit, c.written_unit);
   }
