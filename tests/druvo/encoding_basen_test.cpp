@@ -115,7 +115,8 @@ TEST(BinaryToText, DecodingTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.format) + " " + std::string(c.text));
     const std::optional<std::string> decoded = decode_basen(c.format, c.text);
-    ASSERT_EQ(decoded.has_value(), c.bytes.has_value());
+    EXPECT_EQ(decoded.has_value(), c.bytes.has_value());
+    if (decoded.has_value() != c.bytes.has_value()) continue;
     if (decoded) {
       EXPECT_EQ(*decoded, *c.bytes);
     }

@@ -14,6 +14,7 @@
 #include "druvo/encoding/interchange_to_value.hpp"
 #include "druvo/value/value_text.hpp"
 #include "platform/json/value.hpp"
+#include "tests/druvo/printers.hpp"
 
 namespace druvo {
 namespace {
@@ -51,8 +52,9 @@ void expect_decodes(Decoder decode, std::initializer_list<DecodeCase> cases) {
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.text);
     const std::optional<Value> decoded = decode(c.text);
-    ASSERT_EQ(decoded.has_value(), c.expected.has_value())
+    EXPECT_EQ(decoded.has_value(), c.expected.has_value())
         << (decoded ? value_to_json(*decoded) : "none");
+    if (decoded.has_value() != c.expected.has_value()) continue;
     if (decoded) {
       EXPECT_EQ(*decoded, *c.expected) << value_to_json(*decoded);
     }

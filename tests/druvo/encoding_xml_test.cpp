@@ -11,6 +11,7 @@
 #include "druvo/encoding/insert_child.hpp"
 #include "druvo/encoding/xml_pull_reader.hpp"
 #include "druvo/value/value_text.hpp"
+#include "tests/druvo/printers.hpp"
 
 namespace druvo {
 namespace {
@@ -99,8 +100,9 @@ TEST(DecodeXml, Table) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const std::optional<Value> decoded = decode_xml(c.text);
-    ASSERT_EQ(decoded.has_value(), c.expected.has_value())
+    EXPECT_EQ(decoded.has_value(), c.expected.has_value())
         << (decoded ? value_to_json(*decoded) : "none");
+    if (decoded.has_value() != c.expected.has_value()) continue;
     if (decoded) {
       EXPECT_EQ(*decoded, *c.expected) << value_to_json(*decoded);
     }
@@ -159,7 +161,8 @@ TEST(XmlPullReader, DeliversOneEventPerConstruct) {
   for (const auto& e : expected) {
     SCOPED_TRACE(e.name.empty() ? e.content : e.name);
     auto event = reader.next();
-    ASSERT_TRUE(event);
+    EXPECT_TRUE(event);
+    if (!event) continue;
     EXPECT_EQ(event->kind, e.kind);
     EXPECT_EQ(event->name, e.name);
     EXPECT_EQ(event->content, e.content);

@@ -11,6 +11,7 @@
 #include "druvo/exec/node_id_set.hpp"
 #include "druvo/exec/pipeline_item.hpp"
 #include "druvo/exec/trail.hpp"
+#include "tests/druvo/printers.hpp"
 
 namespace druvo {
 namespace {
@@ -91,7 +92,9 @@ TEST(NodeIdSetTest, FindsRepeatsAmongDenseAndSparseIds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NodeIdSet seen(NodeIdSet::largest_of(c.ids), c.ids.size());
-    for (std::size_t i = 0; i < c.ids.size(); ++i) EXPECT_EQ(seen.insert(c.ids[i]), c.fresh[i]);
+    for (std::size_t i = 0; i < c.ids.size(); ++i) {
+      EXPECT_EQ(seen.insert(c.ids[i]), c.fresh[i]) << "id " << c.ids[i] << " at " << i;
+    }
   }
 }
 

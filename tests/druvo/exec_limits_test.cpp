@@ -82,7 +82,8 @@ TEST(TextPieces, CostThePiecesNotTheText) {
     counting = true;
     auto result = evaluate_query(query, arbor);
     counting = false;
-    ASSERT_TRUE(result) << failure_of(result);
+    EXPECT_TRUE(result) << failure_of(result);
+    if (!result) continue;
     EXPECT_EQ(result->values().size(), c.pieces);
     // An item, its piece and their share of the lists: a few hundred bytes. A copy of the
     // whole text per piece would be 40 kB or more each.
@@ -170,9 +171,11 @@ TEST(EvalBudget, QueriesThatOutgrowItFailNamingIt) {
               "evaluation error: the query outgrew the evaluation budget of " +
                   std::to_string(c.budget) + " items, paths and walk contexts");
     auto answered = run_checked(c.query, arbor, EvalLimits{c.fits});
-    ASSERT_TRUE(answered) << failure_of(answered);
+    EXPECT_TRUE(answered) << failure_of(answered);
+    if (!answered) continue;
     auto unbounded = run_checked(c.query, arbor);
-    ASSERT_TRUE(unbounded);
+    EXPECT_TRUE(unbounded);
+    if (!unbounded) continue;
     EXPECT_EQ(show(*answered, arbor), show(*unbounded, arbor));
   }
 }

@@ -101,7 +101,7 @@ TEST_F(CoreKeys, EveryKeyAtRootTopLevelOnlyChildAndDeepNode) {
   ASSERT_EQ(std::size(cases), 24u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    ASSERT_TRUE(find_core_key(c.key).has_value());
+    EXPECT_TRUE(find_core_key(c.key).has_value());
     const Value* expected[] = {&c.root, &c.top_level, &c.only_child, &c.deep};
     for (std::size_t i = 0; i < std::size(nodes); ++i) {
       SCOPED_TRACE("node " + std::to_string(nodes[i]));

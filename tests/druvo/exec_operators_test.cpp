@@ -377,7 +377,8 @@ TEST(CoerceOperandTest, TemporalOperandReadsOnlyTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(describe(c.value));
     const auto got = coerce_temporal_operand(c.value, normalise_units);
-    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    EXPECT_EQ(got.has_value(), c.expected.has_value());
+    if (got.has_value() != c.expected.has_value()) continue;
     if (got) {
       EXPECT_TRUE(same_value(*got, *c.expected)) << "got " << describe(*got);
     }

@@ -145,7 +145,8 @@ TEST(RefuseSh, RefusesAQueryThatRunsACommandAnywhere) {
                            "/a <=> /b | `date` <=> /c"}) {
     SCOPED_TRACE(text);
     auto refused = refuse_sh(parse(text));
-    ASSERT_FALSE(refused.has_value());
+    EXPECT_FALSE(refused.has_value());
+    if (refused.has_value()) continue;
     EXPECT_EQ(display_query_error(refused.error()),
               "not yet supported: the sh(...) stage runs external commands; pass --allow-shell");
   }

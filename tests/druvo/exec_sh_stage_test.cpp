@@ -120,10 +120,12 @@ TEST_F(ShStage, OneItem) {
     ItemList items;
     items.push_back(make_item(2, c.input));
     const ItemList out = run_stage(std::move(items), c.args);
-    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out.size(), 1u);
+    if (out.size() != 1u) continue;
     EXPECT_EQ(out[0].node, 2u);
     EXPECT_EQ(out[0].recalls.size(), 1u);
-    ASSERT_TRUE(out[0].value());
+    EXPECT_TRUE(out[0].value());
+    if (!out[0].value()) continue;
     EXPECT_EQ(*out[0].value(), c.expected ? *c.expected : Value::null());
   }
 }
@@ -145,7 +147,8 @@ TEST_F(ShStage, CommandPerItemFromItsScope) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(out[i].node, i + 1);
-    ASSERT_TRUE(out[i].value());
+    EXPECT_TRUE(out[i].value());
+    if (!out[i].value()) continue;
     EXPECT_EQ(*out[i].value(), expected[i]);
   }
 }

@@ -213,7 +213,8 @@ TEST_F(SortStageCall, ShortCutOfALongListMatchesTheStableSort) {
     ItemList items;
     for (NodeId node = 1; node < arbor.size(); ++node) items.push_back(bare_item(node));
     const ItemList top = sort_stage(std::move(items), "top", cut, frame);
-    ASSERT_EQ(top.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(top.size(), static_cast<std::size_t>(count));
+    if (top.size() != static_cast<std::size_t>(count)) continue;
     // Expected: the items with key 2 (ids 3, 6, ...), then key 1, then key 0, each ascending.
     std::vector<NodeId> expected;
     for (int key = 2; key >= 0; --key) {

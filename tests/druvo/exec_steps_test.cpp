@@ -142,7 +142,8 @@ TEST_F(StepsTest, EveryHopReportsTheArrivalEdgeOfItsSurvivors) {
     std::vector<HopArrival> arrivals;
     eval_step(env, start, hop, context, Scope{}, MarkList{}, nodes);
     eval_step(env, start, hop, context, Scope{}, MarkList{}, arrivals);
-    ASSERT_EQ(arrivals.size(), nodes.size());
+    EXPECT_EQ(arrivals.size(), nodes.size());
+    if (arrivals.size() != nodes.size()) continue;
     EXPECT_FALSE(nodes.empty());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       EXPECT_EQ(arrivals[i].node, nodes[i]);

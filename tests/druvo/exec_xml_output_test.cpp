@@ -248,10 +248,13 @@ TEST(XmlStage, RendersValuesAndBareNodes) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
     EXPECT_EQ(out[i].node, cases[i].node);
-    ASSERT_TRUE(out[i].value());
+    EXPECT_TRUE(out[i].value());
+    if (!out[i].value()) continue;
     EXPECT_EQ(*out[i].value(), text(cases[i].expected));
-    ASSERT_EQ(out[i].recalls.size(), 1u);
-    ASSERT_TRUE(out[i].captures());
+    EXPECT_EQ(out[i].recalls.size(), 1u);
+    if (out[i].recalls.size() != 1u) continue;
+    EXPECT_TRUE(out[i].captures());
+    if (!out[i].captures()) continue;
     EXPECT_EQ(*out[i].captures(), std::vector<std::string>{"cap"});
   }
 }

@@ -51,10 +51,12 @@ TEST(RegexTest, SearchTheEngineGivesUpOnFailsTheEvaluation) {
   const Value subject = Value::text(std::string(28, 'a') + "!");
   const Value pattern = Value::text("(?:^(a|a)*$)|!");
   for (bool positive : {true, false}) {
+    SCOPED_TRACE(positive ? "=~" : "!~");
     EvalFailure failure;
     RegexCache cache(&failure);
     EXPECT_FALSE(regex_test(subject, pattern, positive, &cache));
-    ASSERT_TRUE(failure.failed());
+    EXPECT_TRUE(failure.failed());
+    if (!failure.failed()) continue;
     EXPECT_EQ(display_query_error(*failure.error()),
               "evaluation error: regex '(?:^(a|a)*$)|!' reached the match limit of 5000000 steps "
               "before it could tell whether it matches");

@@ -603,7 +603,8 @@ TEST(SplicedQueries, TheShellCheckSeesStagesFromFragments) {
   for (const auto& [text, uses_sh] : cases) {
     SCOPED_TRACE(text);
     auto parsed = parse_text(text);
-    ASSERT_TRUE(parsed.has_value()) << display_query_error(parsed.error());
+    EXPECT_TRUE(parsed.has_value()) << display_query_error(parsed.error());
+    if (!parsed.has_value()) continue;
     EXPECT_EQ(query_uses_sh(*parsed), uses_sh);
   }
 }

@@ -34,7 +34,9 @@ TEST(WordTests, ClassifyNames) {
   EXPECT_FALSE(is_all_digits("12a"));
   EXPECT_FALSE(is_all_digits("\u0663"));  // an Arabic-Indic digit is not ASCII
 
-  for (const char* word : {"shift", "window", "ungroup"}) EXPECT_TRUE(is_mode_stage_name(word));
+  for (const char* word : {"shift", "window", "ungroup"}) {
+    EXPECT_TRUE(is_mode_stage_name(word)) << word;
+  }
   EXPECT_FALSE(is_mode_stage_name("group"));
 }
 

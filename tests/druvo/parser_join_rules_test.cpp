@@ -101,7 +101,8 @@ TEST(JoinRules, HoldOrFailWithTheirMessage) {
     if (c.error.empty()) {
       EXPECT_TRUE(checked.has_value()) << checked.error().message;
     } else {
-      ASSERT_FALSE(checked.has_value());
+      EXPECT_FALSE(checked.has_value());
+      if (checked.has_value()) continue;
       EXPECT_EQ(checked.error(), QueryError::parse(c.error));
     }
   }

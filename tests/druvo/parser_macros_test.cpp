@@ -41,7 +41,8 @@ void expect_same(const std::vector<Same>& cases, const Arbor* data = nullptr) {
   for (const Same& c : cases) {
     SCOPED_TRACE(c.text);
     std::string want = parsed(c.plain);
-    ASSERT_FALSE(want.starts_with("parse error")) << want;
+    EXPECT_FALSE(want.starts_with("parse error")) << want;
+    if (want.starts_with("parse error")) continue;
     EXPECT_EQ(parsed(c.text, data), want);
   }
 }

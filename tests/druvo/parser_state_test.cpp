@@ -103,7 +103,7 @@ TEST_F(NestingTest, NestedParsersShareOneBudget) {
   parsers.push_back(parser.nested(tokens, {}, {}));
   for (int i = 0; i < 4; ++i) parsers.push_back(parsers.back().nested(tokens, {}, {}));
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(nest_until_refused(parsers[i], open, 64), std::nullopt);
+    EXPECT_EQ(nest_until_refused(parsers[i], open, 64), std::nullopt) << "parser " << i;
   }
   EXPECT_EQ(parser.budget_used(), 256u);
   EXPECT_EQ(parsers[4].depth, 0u);

@@ -139,7 +139,8 @@ TEST(ParseSteps, FailsWithTheStepMessages) {
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.text);
     auto parsed = parse(c.text);
-    ASSERT_FALSE(parsed.has_value()) << dump_branch(parsed->branches.at(0));
+    EXPECT_FALSE(parsed.has_value()) << dump_branch(parsed->branches.at(0));
+    if (parsed.has_value()) continue;
     EXPECT_EQ(parsed.error(), c.error) << display_query_error(parsed.error());
   }
 }
@@ -175,10 +176,12 @@ TEST_F(StepParser, RefusesReverseResolutionInsidePredicatesOnly) {
     ScopedCount scope = inside.raise_scope_depth();
     auto hop = parse_step(inside);
     if (std::string(text).find("<--") == std::string::npos) {
-      ASSERT_TRUE(hop.has_value()) << display_query_error(hop.error());
+      EXPECT_TRUE(hop.has_value()) << display_query_error(hop.error());
+      if (!hop.has_value()) continue;
       EXPECT_EQ(dump_step(*hop), "hop(-->,any:*,rel=rel,hint=Kind)");
     } else {
-      ASSERT_FALSE(hop.has_value());
+      EXPECT_FALSE(hop.has_value());
+      if (hop.has_value()) continue;
       EXPECT_EQ(hop.error(),
                 QueryError::parse("reverse resolution '<--' is not allowed inside a predicate (it "
                                   "would scan the whole arbor per node); rewrite as a descending "
@@ -204,7 +207,8 @@ TEST_F(StepParser, LeavesWhatBelongsToTheCaller) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     auto parsed = step(c.text);
-    ASSERT_TRUE(parsed.has_value()) << display_query_error(parsed.error());
+    EXPECT_TRUE(parsed.has_value()) << display_query_error(parsed.error());
+    if (!parsed.has_value()) continue;
     EXPECT_EQ(dump_step(*parsed), c.step);
     EXPECT_EQ(parser().pos, c.pos);
   }

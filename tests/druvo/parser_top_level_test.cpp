@@ -40,7 +40,8 @@ TEST(ParseQuery, FailsWithTheTopLevelMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     auto parsed = parse(c.text);
-    ASSERT_FALSE(parsed.has_value());
+    EXPECT_FALSE(parsed.has_value());
+    if (parsed.has_value()) continue;
     EXPECT_EQ(parsed.error(), QueryError::parse(c.message));
   }
 }
@@ -131,7 +132,8 @@ TEST(AnchorLookahead, MatchesWholeTokenSequencesOnly) {
     std::vector<Token> tokens = lex(c.text);
     Parser parser(tokens, {}, macros_without_data());
     std::optional<AnchorMatch> match = match_anchor(parser);
-    ASSERT_EQ(match.has_value(), c.anchor.has_value());
+    EXPECT_EQ(match.has_value(), c.anchor.has_value());
+    if (match.has_value() != c.anchor.has_value()) continue;
     EXPECT_EQ(parser.pos, 0u);
     if (!match) continue;
     EXPECT_EQ(match->anchor, *c.anchor);

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,13 @@
 
 namespace druvo {
 namespace {
+
+// All the digits of a double, since gtest rounds doubles that differ in the last place alike.
+std::string digits(double number) {
+  std::ostringstream out;
+  out << std::setprecision(17) << number;
+  return out.str();
+}
 
 TEST(IntegerPower, SquaresAndMultipliesFromTheLowestBit) {
   EXPECT_EQ(integer_power(10.0, 0), 1.0);
@@ -41,12 +50,14 @@ struct ResolvedCase {
 };
 
 TEST(NormaliseUnits, BringsExpressionsToCanonicalBaseUnits) {
+  // Factors are the nearest doubles of the exact ratios (Python: float(Fraction(...))), except
+  // where a comment says the product of the parts in binary lands elsewhere.
   const ResolvedCase cases[] = {
-      {"km/h", 1000.0 * (1.0 / 3600.0), "m/s"},
+      {"km/h", 0.2777777777777778, "m/s"},  // 5/18
       {"N*m", 1, "kg*m^2/s^2"},
       {"J", 1, "kg*m^2/s^2"},
       {"m^-2", 1, "1/m^2"},
-      {"L^2", 0.001 * 0.001, "m^6"},
+      {"L^2", 1e-06, "m^6"},
       {"1", 1, "1"},
       {"1^7", 1, "1"},
       {"Hz*s", 1, "1"},
@@ -61,32 +72,36 @@ TEST(NormaliseUnits, BringsExpressionsToCanonicalBaseUnits) {
       {"F", 1, "A^2*s^4/kg/m^2"},
       {"cd/m^2", 1, "cd/m^2"},
       {"K*mol*B*A", 1, "A*B*K*mol"},
-      {"um", 1.0 / 1000000.0, "m"},
+      {"um", 1e-06, "m"},
       {"dam", 10, "m"},
-      {"dm", 1.0 / 10.0, "m"},
-      {"mm", 1.0 / 1000.0, "m"},
-      {"mg", (1.0 / 1000.0) * 0.001, "kg"},
-      {"Mg", 1000000.0 * 0.001, "kg"},
+      {"dm", 0.1, "m"},
+      {"mm", 0.001, "m"},
+      {"mg", 1e-06, "kg"},
+      {"Mg", 1000, "kg"},
       {"kHz", 1000, "1/s"},
       {"kohm", 1000, "kg*m^2/A^2/s^3"},
       {"kB", 1000, "B"},
       {"KiB", 1024, "B"},
       {"kb", 125, "B"},
       {"daB", 10, "B"},
-      {"EiB", 1152921504606846976.0, "B"},
-      {"ym", 1.0 / (1e8 * (1e4 * 1e4 * (1e4 * 1e4))), "m"},
+      {"EiB", 1152921504606846976.0, "B"},  // 2^60
+      // One step above 1e-24, the double nearest 10^-24 (Python: 1 / 1e24).
+      {"ym", 1.0000000000000001e-24, "m"},
       {"mi", 1609.344, "m"},
       {"Pa", 1, "kg/m/s^2"},
       {"T", 1, "kg/A/s^2"},
       {"cd", 1, "cd"},
-      {"ft^3", 0.3048 * 0.3048 * 0.3048, "m^3"},
+      // 0.3048^3 = 0.028316846592 exactly; cubing the double 0.3048 gives one step above its
+      // nearest double (Python: 0.3048 ** 3).
+      {"ft^3", 0.028316846592000004, "m^3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.expression));
     const auto resolved = normalise_units(c.expression);
-    ASSERT_TRUE(resolved.has_value());
+    EXPECT_TRUE(resolved.has_value());
+    if (!resolved.has_value()) continue;
     EXPECT_EQ(resolved->unit, c.unit);
-    EXPECT_EQ(resolved->factor, c.factor);
+    EXPECT_EQ(resolved->factor, c.factor) << digits(resolved->factor) << " vs " << digits(c.factor);
   }
 }
 
@@ -155,9 +170,13 @@ TEST(UnitTable, EveryEntryIsCanonicalAndExactSymbolsWin) {
   for (std::string_view symbol : symbols) {
     SCOPED_TRACE(std::string(symbol));
     const auto entry = lookup_unit(symbol);
-    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(entry.has_value());
+    if (!entry.has_value()) continue;
     BaseExponents exponents;
-    ASSERT_TRUE(exponents.add_base_unit_text(entry->base_units, 1));
+    if (!exponents.add_base_unit_text(entry->base_units, 1)) {
+      ADD_FAILURE() << "its base units " << entry->base_units << " do not read";
+      continue;
+    }
     EXPECT_EQ(canonical_unit_text(exponents), entry->base_units);
     EXPECT_EQ(resolve_unit_symbol(symbol), entry);
   }
@@ -177,23 +196,27 @@ struct QuantityCase {
 };
 
 TEST(ParseQuantity, ReadsNumberAndUnit) {
+  // Magnitudes are the nearest doubles of the exact products (Python: float(Fraction(...))).
   const QuantityCase cases[] = {
       {"5 km", "m", 5000, 5, "km"},
       {" -2.5kg ", "kg", -2.5, -2.5, "kg"},
-      {"+.5 L", "m^3", 0.5 * 0.001, 0.5, "L"},
+      {"+.5 L", "m^3", 0.0005, 0.5, "L"},
       {"3 KiB", "B", 3072, 3, "KiB"},
-      {"100 km/h", "m/s", 100 * (1000.0 * (1.0 / 3600.0)), 100, "km/h"},
+      {"100 km/h", "m/s", 27.77777777777778, 100, "km/h"},  // 250/9
       {"9.81 m/s^2", "m/s^2", 9.81, 9.81, "m/s^2"},
-      {"5.\u3000mi", "m", 5 * 1609.344, 5, "mi"},
+      {"5.\u3000mi", "m", 8046.72, 5, "mi"},
       {"-.5 N*m", "kg*m^2/s^2", -0.5, -0.5, "N*m"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     const auto quantity = parse_quantity(c.text, normalise_units);
-    ASSERT_TRUE(quantity.has_value());
+    EXPECT_TRUE(quantity.has_value());
+    if (!quantity.has_value()) continue;
     EXPECT_EQ(quantity->unit, c.unit);
-    EXPECT_EQ(quantity->magnitude, c.magnitude);
-    ASSERT_TRUE(quantity->written.has_value());
+    EXPECT_EQ(quantity->magnitude, c.magnitude)
+        << digits(quantity->magnitude) << " vs " << digits(c.magnitude);
+    EXPECT_TRUE(quantity->written.has_value());
+    if (!quantity->written.has_value()) continue;
     EXPECT_EQ(quantity->written->number, c.written_number);
     EXPECT_EQ(quantity->written->unit, c.written_unit);
   }

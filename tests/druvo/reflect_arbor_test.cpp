@@ -522,7 +522,8 @@ void check_resolutions(const std::vector<ResolveCase>& cases) {
     ReflectionArbor arbor;
     reflect_query(arbor, parse_or_throw(c.query), 0, std::nullopt);
     std::optional<NodeId> from = locate(arbor, c.from);
-    ASSERT_TRUE(from.has_value());
+    EXPECT_TRUE(from.has_value());
+    if (!from.has_value()) continue;
     EXPECT_EQ(arbor.resolve(*from, c.relation, std::nullopt), locate(arbor, c.expected));
     // A hint changes nothing.
     EXPECT_EQ(arbor.resolve(*from, c.relation, "hint"), locate(arbor, c.expected));
@@ -727,7 +728,7 @@ TEST_F(DataMountTest, EachDatasetNodeHasOneMountId) {
   ASSERT_EQ(below.size(), 2u);
   EXPECT_EQ(mount.interned_count(), 4u);
   for (NodeId id : below) {
-    EXPECT_NE(id & DataMount::kDatasetBit, 0u);
+    EXPECT_NE(id & DataMount::kDatasetBit, 0u) << id;
     EXPECT_EQ(mount.parent(id), a);
   }
   // Met again by other roads: no new ids.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/druvo/printers.hpp"
+
 namespace druvo {
 namespace {
 

@@ -21,7 +21,7 @@ struct EncodingCase {
 void run_cases(const std::vector<EncodingCase>& cases) {
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " of " + describe(c.input));
-    EXPECT_TRUE(same_values(apply_scalar_function(c.name, c.args, c.input, units), {c.expected}));
+    EXPECT_SAME_VALUES(apply_scalar_function(c.name, c.args, c.input, units), {c.expected});
   }
 }
 
@@ -92,17 +92,16 @@ TEST(Substitution, ReplacesMatchesWithGroupReferences) {
   for (const SubstitutionCase& c : cases) {
     SCOPED_TRACE(c.label);
     const std::vector<StageArg> args = {lit(c.pattern), lit(c.replacement), lit(c.flags)};
-    EXPECT_TRUE(same_values(apply_scalar_function("s", args, c.input, units), {c.expected}));
+    EXPECT_SAME_VALUES(apply_scalar_function("s", args, c.input, units), {c.expected});
   }
 }
 
 TEST(Substitution, NonTextArgumentsCountAsNotGiven) {
   // Without a pattern the empty expression matches at the start; without flags only once.
   const std::vector<StageArg> args = {expr_arg("a"), lit("b"), lit(7)};
-  EXPECT_TRUE(same_values(apply_scalar_function("s", args, txt("aaa"), units), {txt("baaa")}));
+  EXPECT_SAME_VALUES(apply_scalar_function("s", args, txt("aaa"), units), {txt("baaa")});
   const std::vector<StageArg> no_replacement = {lit("a"), lit(1)};
-  EXPECT_TRUE(
-      same_values(apply_scalar_function("s", no_replacement, txt("aaa"), units), {txt("aa")}));
+  EXPECT_SAME_VALUES(apply_scalar_function("s", no_replacement, txt("aaa"), units), {txt("aa")});
 }
 
 }  // namespace

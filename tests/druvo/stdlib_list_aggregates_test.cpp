@@ -27,7 +27,7 @@ struct ListCase {
 void run_cases(const std::vector<ListCase>& cases) {
   for (const ListCase& c : cases) {
     SCOPED_TRACE(std::string(c.label) + ": " + c.name + " of " + describe(c.input));
-    EXPECT_TRUE(same_values(apply_aggregate(c.name, c.args, c.input, units), c.expected));
+    EXPECT_SAME_VALUES(apply_aggregate(c.name, c.args, c.input, units), c.expected);
   }
 }
 
@@ -135,7 +135,8 @@ TEST(StageCollator, FallsBackToTheRootCollator) {
   for (const char* locale : {"xx-YY", "ja"}) {
     SCOPED_TRACE(locale);
     const auto fallback = stage_collator(std::vector<StageArg>{lit(locale)});
-    ASSERT_TRUE(fallback.has_value());
+    EXPECT_TRUE(fallback.has_value());
+    if (!fallback.has_value()) continue;
     EXPECT_EQ(fallback->locale(), "root");
   }
 

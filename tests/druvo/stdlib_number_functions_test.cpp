@@ -28,7 +28,7 @@ struct NumberCase {
 void run_cases(const std::vector<NumberCase>& cases) {
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " of " + describe(c.input));
-    EXPECT_TRUE(same_values(apply_scalar_function(c.name, c.args, c.input, units), {c.expected}));
+    EXPECT_SAME_VALUES(apply_scalar_function(c.name, c.args, c.input, units), {c.expected});
   }
 }
 

@@ -33,7 +33,7 @@ struct AggregateCase {
 void run_cases(const std::vector<AggregateCase>& cases) {
   for (const AggregateCase& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " of " + describe(c.input));
-    EXPECT_TRUE(same_values(apply_aggregate(c.name, {}, c.input, units), {c.expected}));
+    EXPECT_SAME_VALUES(apply_aggregate(c.name, {}, c.input, units), {c.expected});
   }
 }
 

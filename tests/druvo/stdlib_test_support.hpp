@@ -1,6 +1,6 @@
 #pragma once
 // Shared helpers of the function-library tests: stage arguments, the built-in unit resolution
-// and a readable comparison of value lists (type and JSON text of each value).
+// and a comparison of value lists that shows both sides (type and JSON text of each value).
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "druvo/syntax/syntax_tree.hpp"
 #include "druvo/value/value.hpp"
 #include "druvo/value/value_text.hpp"
+#include "tests/druvo/printers.hpp"
 
 namespace druvo::stdlib_test {
 
@@ -61,19 +62,15 @@ inline Value bare_quantity(double magnitude, std::string canonical) {
 }
 
 inline std::string describe(const Value& value) {
-  std::string text(value.type_name());
-  text += ' ';
-  text += value_to_json(value);
-  if (value.is_quantity()) {
-    const Quantity& q = value.as_quantity();
-    text += " (magnitude " + value_to_json(Value::floating(q.magnitude)) + " " + q.unit + ")";
-  }
-  return text;
+  return describe_value(value);
 }
 
 inline std::string describe(const std::vector<Value>& values) {
   std::string text = "[";
-  for (const Value& value : values) text += describe(value) + "; ";
+  for (const Value& value : values) {
+    if (text.size() > 1) text += "; ";
+    text += describe(value);
+  }
   return text + "]";
 }
 
@@ -85,22 +82,33 @@ inline bool same_value(const Value& a, const Value& b) {
   return a == b;
 }
 
-inline ::testing::AssertionResult same_values(const std::vector<Value>& actual,
-                                              const std::vector<Value>& expected) {
-  bool same = actual.size() == expected.size();
-  for (std::size_t i = 0; same && i < actual.size(); ++i) same = same_value(actual[i], expected[i]);
+// For EXPECT_SAME_VALUES: both sides in full, each under the expression that gave it.
+inline ::testing::AssertionResult values_match(const char* got_text, const char* expected_text,
+                                               const std::vector<Value>& got,
+                                               const std::vector<Value>& expected) {
+  bool same = got.size() == expected.size();
+  for (std::size_t i = 0; same && i < got.size(); ++i) same = same_value(got[i], expected[i]);
   if (same) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
-         << "got " << describe(actual) << "\n  want " << describe(expected);
+         << "values differ\n  got:  " << describe(got) << "  from " << got_text
+         << "\n  want: " << describe(expected) << "  from " << expected_text;
 }
 
 // A function's values, which must not be a failure.
-inline ::testing::AssertionResult same_values(const FunctionResult& actual,
-                                              const std::vector<Value>& expected) {
-  if (!actual) {
-    return ::testing::AssertionFailure() << "failed: " << display_query_error(actual.error());
+inline ::testing::AssertionResult values_match(const char* got_text, const char* expected_text,
+                                               const FunctionResult& got,
+                                               const std::vector<Value>& expected) {
+  if (!got) {
+    return ::testing::AssertionFailure()
+           << "failed\n  got:  " << display_query_error(got.error()) << "  from " << got_text
+           << "\n  want: " << describe(expected) << "  from " << expected_text;
   }
-  return same_values(*actual, expected);
+  return values_match(got_text, expected_text, *got, expected);
 }
 
 }  // namespace druvo::stdlib_test
+
+// The values `got` against the list `expected` (a braced list of values will do); on a
+// difference prints both. Loops over cases name the case with SCOPED_TRACE.
+#define EXPECT_SAME_VALUES(got, expected) \
+  EXPECT_PRED_FORMAT2(::druvo::stdlib_test::values_match, got, expected)

@@ -22,7 +22,7 @@ struct ScalarCase {
 void run_cases(const std::vector<ScalarCase>& cases) {
   for (const ScalarCase& c : cases) {
     SCOPED_TRACE(std::string(c.label) + ": " + c.name + " of " + describe(c.input));
-    EXPECT_TRUE(same_values(apply_scalar_function(c.name, c.args, c.input, units), c.expected));
+    EXPECT_SAME_VALUES(apply_scalar_function(c.name, c.args, c.input, units), c.expected);
   }
 }
 

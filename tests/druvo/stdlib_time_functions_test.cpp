@@ -36,7 +36,7 @@ struct TimeCase {
 void run_cases(const std::vector<TimeCase>& cases) {
   for (const TimeCase& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " of " + describe(c.input));
-    EXPECT_TRUE(same_values(apply_scalar_function(c.name, c.args, c.input, units), {c.expected}));
+    EXPECT_SAME_VALUES(apply_scalar_function(c.name, c.args, c.input, units), {c.expected});
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "druvo/syntax/syntax_tree.hpp"
+#include "tests/druvo/printers.hpp"
 
 namespace druvo::testing {
 

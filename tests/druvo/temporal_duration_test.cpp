@@ -45,7 +45,8 @@ TEST(ParseDuration, IsoForm) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     const auto duration = parse_duration(c.text);
-    ASSERT_TRUE(duration.has_value());
+    EXPECT_TRUE(duration.has_value());
+    if (!duration.has_value()) continue;
     EXPECT_EQ(duration->secs, c.secs);
     EXPECT_EQ(duration->nanos, c.nanos);
   }
@@ -61,7 +62,8 @@ TEST(ParseDuration, UnitPairForm) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     const auto duration = parse_duration(c.text);
-    ASSERT_TRUE(duration.has_value());
+    EXPECT_TRUE(duration.has_value());
+    if (!duration.has_value()) continue;
     EXPECT_EQ(duration->secs, c.secs);
     EXPECT_EQ(duration->nanos, c.nanos);
   }
@@ -145,7 +147,8 @@ TEST(DecimalToNanos, ScalesExactlyAndTruncates) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.number));
     const auto nanos = decimal_to_nanos(c.number, c.unit);
-    ASSERT_EQ(nanos.has_value(), c.nanos.has_value());
+    EXPECT_EQ(nanos.has_value(), c.nanos.has_value());
+    if (nanos.has_value() != c.nanos.has_value()) continue;
     if (nanos) {
       EXPECT_EQ(static_cast<std::int64_t>(*nanos), *c.nanos);
     }
@@ -206,7 +209,8 @@ TEST(ParseUnitDuration, ReadsThroughAResolverThatKnowsTime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     const auto duration = parse_unit_duration(c.text, hours);
-    ASSERT_TRUE(duration.has_value());
+    EXPECT_TRUE(duration.has_value());
+    if (!duration.has_value()) continue;
     EXPECT_EQ(duration->secs, c.secs);
     EXPECT_NEAR(duration->nanos, c.nanos, 1000);
     EXPECT_EQ(last_unit, c.text.find("ms") != std::string_view::npos ? "ms" : "h");

@@ -59,7 +59,8 @@ TEST(ParseInstant, AcceptsTheGrammarAndPrintsTheCanonicalForm) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     const auto instant = parse_instant(c.text);
-    ASSERT_TRUE(instant.has_value());
+    EXPECT_TRUE(instant.has_value());
+    if (!instant.has_value()) continue;
     EXPECT_EQ(instant->secs, c.secs);
     EXPECT_EQ(instant->nanos, c.nanos);
     EXPECT_EQ(instant->offset, c.offset);

@@ -141,7 +141,8 @@ TEST(StrptimeParse, ReadsFieldsAndDefaults) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " | " + std::string(c.pattern));
     const auto parsed = strptime_parse(c.text, c.pattern);
-    ASSERT_TRUE(parsed.has_value());
+    EXPECT_TRUE(parsed.has_value());
+    if (!parsed.has_value()) continue;
     EXPECT_EQ(parsed->nanos, 0u);
     EXPECT_EQ(format_instant(*parsed), *c.instant);
   }

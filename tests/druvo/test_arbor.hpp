@@ -23,6 +23,7 @@
 #include "druvo/quantity/resolved_unit.hpp"
 #include "druvo/temporal/provenance.hpp"
 #include "druvo/value/value.hpp"
+#include "tests/druvo/printers.hpp"
 
 namespace druvo::testing {
 

@@ -11,6 +11,7 @@
 #include "druvo/value/value.hpp"
 #include "druvo/value/value_order.hpp"
 #include "druvo/value/value_text.hpp"
+#include "tests/druvo/printers.hpp"
 
 namespace druvo {
 namespace {

@@ -79,8 +79,10 @@ TEST(CeIterRoot, GivesImplicitPrimariesInCodePointOrderAfterTheScripts) {
     SCOPED_TRACE(i);
     const Elements before = elements_of(kRoot, platform::unicode::encode_utf8(ordered[i - 1]));
     const Elements after = elements_of(kRoot, platform::unicode::encode_utf8(ordered[i]));
-    ASSERT_EQ(before.size(), 1u);
-    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(before.size(), 1u);
+    if (before.size() != 1u) continue;
+    EXPECT_EQ(after.size(), 1u);
+    if (after.size() != 1u) continue;
     EXPECT_LT(primary_weight(before[0]), primary_weight(after[0]));
   }
 }

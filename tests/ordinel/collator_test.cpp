@@ -25,12 +25,14 @@ TEST(Collator, EveryRegistryLocaleBuilds) {
     options.allow_approximate = true;
     const auto collator = Collator::for_locale(std::move(options));
     if (entry.file == "!") {
-      ASSERT_FALSE(collator.has_value());
+      EXPECT_FALSE(collator.has_value());
+      if (collator.has_value()) continue;
       EXPECT_EQ(collator.error(),
                 CollatorError{CollatorError::Unsupported{std::string(entry.locale)}});
       continue;
     }
-    ASSERT_TRUE(collator.has_value()) << debug_collator_error(collator.error());
+    EXPECT_TRUE(collator.has_value()) << debug_collator_error(collator.error());
+    if (!collator.has_value()) continue;
     EXPECT_EQ(collator->locale(), entry.locale);
     EXPECT_EQ(collator->tables().weighted() != nullptr, entry.file.ends_with(".json"));
     EXPECT_LT(collator->compare("a", "b"), 0);

@@ -69,7 +69,8 @@ TEST(ParseFoldTable, ReportsEachFormatError) {
     if (c.error.empty()) {
       EXPECT_TRUE(table.has_value());
     } else {
-      ASSERT_FALSE(table.has_value());
+      EXPECT_FALSE(table.has_value());
+      if (table.has_value()) continue;
       EXPECT_EQ(table.error(), CollatorError{CollatorError::Data{c.error}});
     }
   }

@@ -79,7 +79,8 @@ TEST(ParseCaseTable, ReadsRangesAndReportsFormatErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto parsed = parse_case_table(c.input);
-    ASSERT_FALSE(parsed.has_value());
+    EXPECT_FALSE(parsed.has_value());
+    if (parsed.has_value()) continue;
     EXPECT_EQ(parsed.error(), CollatorError{CollatorError::Data{c.error}});
   }
 }

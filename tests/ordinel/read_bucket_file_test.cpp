@@ -73,7 +73,8 @@ TEST(ReadBucketFile, ReportsTheFirstError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     const auto read = read_bucket_file(c.text);
-    ASSERT_FALSE(read.has_value());
+    EXPECT_FALSE(read.has_value());
+    if (read.has_value()) continue;
     EXPECT_EQ(read.error(), c.error) << debug_tailoring_error(read.error());
   }
 }

@@ -130,7 +130,8 @@ TEST(ReadJsonTailoring, EachCheckHasItsText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto spec = read_json_tailoring(c.text);
-    ASSERT_FALSE(spec.has_value());
+    EXPECT_FALSE(spec.has_value());
+    if (spec.has_value()) continue;
     EXPECT_EQ(spec.error(), TailoringError{TailoringError::Malformed{std::string(c.error)}})
         << debug_tailoring_error(spec.error());
   }
@@ -140,9 +141,11 @@ TEST(ReadJsonTailoring, SyntaxErrorsCarryTheReadersPosition) {
   for (const std::string_view text : {"{\n  \"locale\": }", "{} []", "", "{\"a\": \"\xff\"}"}) {
     SCOPED_TRACE(std::string(text));
     const auto spec = read_json_tailoring(text);
-    ASSERT_FALSE(spec.has_value());
+    EXPECT_FALSE(spec.has_value());
+    if (spec.has_value()) continue;
     const auto* malformed = spec.error().get<TailoringError::Malformed>();
-    ASSERT_NE(malformed, nullptr);
+    EXPECT_NE(malformed, nullptr);
+    if (malformed == nullptr) continue;
     EXPECT_NE(malformed->text.find(" at line "), std::string::npos) << malformed->text;
     EXPECT_NE(malformed->text.find(" column "), std::string::npos) << malformed->text;
   }

@@ -66,7 +66,7 @@ TEST(BuildReorderTable, PermutesLeadBytesOfTheRequestedOrder) {
     for (unsigned b : {0x00u, 0x01u, 0x02u, 0xE0u, 0xFEu, 0xFFu}) EXPECT_EQ(table[b], b);
     std::vector<bool> seen(256, false);
     for (std::uint8_t to : table) {
-      EXPECT_FALSE(seen[to]);
+      EXPECT_FALSE(seen[to]) << int{to};
       seen[to] = true;
     }
   }
@@ -93,7 +93,8 @@ TEST(BuildReorderTable, RefusesUnknownAndUnsupportedGroups) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.names));
     const auto table = build_reorder_table(base_table(), c.names);
-    ASSERT_FALSE(table.has_value());
+    EXPECT_FALSE(table.has_value());
+    if (table.has_value()) continue;
     EXPECT_EQ(table.error(), c.error) << debug_tailoring_error(table.error());
   }
 }

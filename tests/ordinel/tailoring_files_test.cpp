@@ -82,16 +82,19 @@ TEST(BucketFiles, EveryFileReadsAppliesAndStartsWithAnAnchor) {
     if (!file.is_bucket_file) continue;
     SCOPED_TRACE(std::string(file.name));
     const auto read = read_bucket_file(file.contents);
-    ASSERT_TRUE(read.has_value()) << debug_tailoring_error(read.error());
+    EXPECT_TRUE(read.has_value()) << debug_tailoring_error(read.error());
+    if (!read.has_value()) continue;
     const std::string code(file.name.substr(0, file.name.size() - 4));
     EXPECT_EQ(read->locale, code);
     EXPECT_EQ(read->tier.value_or(Tier::Perfect), declared_tier(file.name));
     with_reorder += !read->reorder.empty();
     const auto applied = apply_tailoring(*read, base_table());
-    ASSERT_TRUE(applied.has_value()) << debug_tailoring_error(applied.error());
+    EXPECT_TRUE(applied.has_value()) << debug_tailoring_error(applied.error());
+    if (!applied.has_value()) continue;
 
     const std::vector<bool> anchors = anchors_of(*read);
-    ASSERT_FALSE(anchors.empty());
+    EXPECT_FALSE(anchors.empty());
+    if (anchors.empty()) continue;
     EXPECT_TRUE(anchors.front());
     // No file inserts more than four buckets in a row.
     int run = 0;
@@ -132,7 +135,7 @@ TEST(BucketFiles, StatedContents) {
 
   const BucketTailoring am = bucket_file("am.txt");
   EXPECT_EQ(am.buckets.size(), 282u);
-  for (const auto& bucket : am.buckets) EXPECT_EQ(bucket.size(), 1u);
+  for (const auto& bucket : am.buckets) EXPECT_EQ(bucket.size(), 1u) << utf8(bucket);
   for (const bool anchor : anchors_of(am)) EXPECT_TRUE(anchor);
 
   const BucketTailoring eo = bucket_file("eo.txt");
@@ -217,7 +220,8 @@ TEST(JsonSpecs, EveryFileReadsBuildsAndKeepsItsAlphabetOrder) {
     if (file.is_bucket_file) continue;
     SCOPED_TRACE(std::string(file.name));
     const auto spec = read_json_tailoring(file.contents);
-    ASSERT_TRUE(spec.has_value()) << debug_tailoring_error(spec.error());
+    EXPECT_TRUE(spec.has_value()) << debug_tailoring_error(spec.error());
+    if (!spec.has_value()) continue;
     EXPECT_EQ(spec->locale, file.name.substr(0, file.name.size() - 5));
     EXPECT_EQ(spec->tier, declared_tier(file.name));
     perfect += spec->tier == Tier::Perfect;
@@ -229,8 +233,9 @@ TEST(JsonSpecs, EveryFileReadsBuildsAndKeepsItsAlphabetOrder) {
     auto plain = *spec;
     plain.reorder.clear();
     const auto tables = build_weighted(plain, base_table(), fold_table());
-    ASSERT_TRUE(tables.has_value()) << debug_tailoring_error(tables.error());
-    ASSERT_TRUE(build_weighted(*spec, base_table(), fold_table()).has_value());
+    EXPECT_TRUE(tables.has_value()) << debug_tailoring_error(tables.error());
+    if (!tables.has_value()) continue;
+    EXPECT_TRUE(build_weighted(*spec, base_table(), fold_table()).has_value());
     // Heads rise strictly along the alphabet; tie-group members share their head's primary.
     std::uint32_t previous = 0;
     for (const auto& group : spec->alphabet) {
@@ -266,8 +271,11 @@ TEST(JsonSpecs, StatedContents) {
     const auto found = std::find_if(hu.digraphs.begin(), hu.digraphs.end(), [&](const auto& d) {
       return d.first == first && d.second == second;
     });
-    ASSERT_NE(found, hu.digraphs.end());
-    EXPECT_EQ(found->case_mask, 15) << "all four case patterns";
+    EXPECT_NE(found, hu.digraphs.end())
+        << "digraph " << static_cast<char>(first) << static_cast<char>(second);
+    if (found == hu.digraphs.end()) continue;
+    EXPECT_EQ(found->case_mask, 15)
+        << "all four case patterns of " << static_cast<char>(first) << static_cast<char>(second);
   }
   // Decompositions only into a digraph's second letter: ÿ for gy, ly, ny and ty, but no ñ.
   ASSERT_EQ(hu.decompositions.size(), 1u);
@@ -281,6 +289,7 @@ TEST(JsonSpecs, StatedContents) {
   ASSERT_EQ(sh.digraphs.size(), 3u);
   const std::pair<char32_t, char32_t> sh_digraphs[] = {{U'd', U'ž'}, {U'l', U'j'}, {U'n', U'j'}};
   for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
     EXPECT_EQ(sh.digraphs[i].first, sh_digraphs[i].first);
     EXPECT_EQ(sh.digraphs[i].second, sh_digraphs[i].second);
     EXPECT_EQ(sh.digraphs[i].case_mask, 13);
@@ -297,7 +306,8 @@ TEST(JsonSpecs, WorkedExamplesOfPlAndHu) {
       {U'ą', 0x2C040000}, {U'ć', 0x30040000}, {U'ę', 0x34040000}, {U'ł', 0x42040000},
       {U'ś', 0x50040000}, {U'ź', 0x5E040000}, {U'ż', 0x5E060000}};
   for (const auto& [c, primary] : letters) {
-    EXPECT_EQ(pl.tailoring.weights.at(c), make_element(primary, 0x0500, 0x05));
+    EXPECT_EQ(pl.tailoring.weights.at(c), make_element(primary, 0x0500, 0x05))
+        << "U+" << std::hex << static_cast<std::uint32_t>(c);
   }
   EXPECT_EQ(pl.tailoring.weights.at(U'a'), make_element(0x2B000000, 0x0500, 0x05));
   EXPECT_EQ(pl.tailoring.weights.at(0x1E64), make_element(0x50040000, 0x9C00, 0x9C));

@@ -58,7 +58,8 @@ TEST(JsonParse, NumbersKeepTheirKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     auto result = parse(c.text);
-    ASSERT_TRUE(result) << display_parse_error(result.error());
+    EXPECT_TRUE(result) << display_parse_error(result.error());
+    if (!result) continue;
     EXPECT_EQ(result->kind(), c.kind);
     EXPECT_EQ(*result, c.expected);
   }
@@ -90,7 +91,8 @@ TEST(JsonParse, StructuresAndStrings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     auto result = parse(c.text);
-    ASSERT_TRUE(result) << display_parse_error(result.error());
+    EXPECT_TRUE(result) << display_parse_error(result.error());
+    if (!result) continue;
     EXPECT_EQ(*result, c.expected);
   }
 }

@@ -136,7 +136,7 @@ TEST_P(JsonObjectSizes, KeepsOrderAndFindsEveryKey) {
 
   // Erasing the even keys leaves the odd ones in order and findable.
   Object erased = copy;
-  for (int i = 0; i < size; i += 2) EXPECT_TRUE(erased.erase(key(i)));
+  for (int i = 0; i < size; i += 2) EXPECT_TRUE(erased.erase(key(i))) << key(i);
   EXPECT_FALSE(erased.erase(key(0)));
   ASSERT_EQ(erased.size(), static_cast<std::size_t>(size / 2));
   for (int i = 1; i < size; i += 2) {

@@ -76,10 +76,12 @@ TEST(JsonWriteCompact, RoundTrips) {
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     auto value = parse(text);
-    ASSERT_TRUE(value) << display_parse_error(value.error());
+    EXPECT_TRUE(value) << display_parse_error(value.error());
+    if (!value) continue;
     const std::string written = write_compact(*value);
     auto again = parse(written);
-    ASSERT_TRUE(again) << display_parse_error(again.error());
+    EXPECT_TRUE(again) << display_parse_error(again.error());
+    if (!again) continue;
     EXPECT_EQ(*again, *value);
     EXPECT_EQ(write_compact(*again), written);
   }
@@ -93,7 +95,8 @@ TEST(JsonWriteCompact, FloatKindSurvivesRoundTrip) {
   for (double number : {1.0, -0.0, 100.0, 1e21, 18446744073709551616.0}) {
     SCOPED_TRACE(number);
     auto back = parse(write_compact(Value(number)));
-    ASSERT_TRUE(back);
+    EXPECT_TRUE(back);
+    if (!back) continue;
     EXPECT_TRUE(back->is_float());
     EXPECT_EQ(back->as_float(), number);
     EXPECT_EQ(std::signbit(back->as_float()), std::signbit(number));

@@ -55,7 +55,8 @@ TEST(Regex, CatastrophicBacktrackingFailsInsteadOfMissing) {
   for (std::string_view pattern : {"^(a+)+$", "^(a|a)*$"}) {
     SCOPED_TRACE(pattern);
     auto searched = compiled(pattern).search(subject);
-    ASSERT_FALSE(searched);
+    EXPECT_FALSE(searched);
+    if (searched) continue;
     EXPECT_EQ(searched.error().limit, MatchError::Limit::Match);
   }
   const Regex regex = compiled("(?:^(a|a)*$)|!");
@@ -77,7 +78,8 @@ TEST(Regex, DeepRepetitionOutgrowsTheJitStackAndStillAnswers) {
     EXPECT_TRUE(compiled("^(a|b)*$").search(subject).value());
     EXPECT_FALSE(compiled("^(a|b)*c$").search(subject).value());
     auto match = compiled("^(?:(a)|b)*(b)$").find(subject).value();
-    ASSERT_TRUE(match);
+    EXPECT_TRUE(match);
+    if (!match) continue;
     EXPECT_EQ(match->groups[1], (Span{length - 1, length}));
     EXPECT_EQ(match->groups[2], (Span{length, length + 1}));
   }
@@ -164,7 +166,8 @@ TEST(Regex, IllFormedSubjectsAreSearched) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
     auto match = compiled(c.pattern).find(c.subject).value();
-    ASSERT_TRUE(match);
+    EXPECT_TRUE(match);
+    if (!match) continue;
     EXPECT_EQ(match->groups[0], (Span{c.begin, c.end}));
   }
   // Well-formed, but the start is inside "é": the search begins after it.

@@ -47,8 +47,9 @@ TEST(TomlParse, KeepsTypesAndDocumentOrder) {
   const char* texts[] = {"1979-05-27T07:32:00+05:30", "1979-05-27T07:32:00.12", "1979-05-27",
                          "00:00:01"};
   for (std::size_t i = 0; i < 4; ++i) {
-    ASSERT_NE(date_time_text(stamps[i]), nullptr) << i;
-    EXPECT_EQ(*date_time_text(stamps[i]), texts[i]);
+    EXPECT_NE(date_time_text(stamps[i]), nullptr) << i;
+    if (date_time_text(stamps[i]) == nullptr) continue;
+    EXPECT_EQ(*date_time_text(stamps[i]), texts[i]) << i;
   }
 }
 
@@ -71,7 +72,8 @@ TEST(TomlParse, ErrorsNameLineAndColumn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto tree = parse(c.text);
-    ASSERT_FALSE(tree);
+    EXPECT_FALSE(tree);
+    if (tree) continue;
     EXPECT_EQ(tree.error().line, c.line);
     EXPECT_FALSE(tree.error().message.empty());
   }
@@ -85,7 +87,8 @@ TEST(TomlParse, NonAsciiCharactersWhereWhiteSpaceMayStand) {
        {"a = \u00e9\n", "a = 1\u03fe\n", "a = 1 \u3001\n", "a = 1\ufb50\n", "\u00e9 = 1\n"}) {
     SCOPED_TRACE(text);
     const auto tree = parse(text);
-    ASSERT_FALSE(tree);
+    EXPECT_FALSE(tree);
+    if (tree) continue;
     EXPECT_EQ(tree.error().line, 1u);
   }
   // The white space among them still counts as none: U+00A0 and U+3000 are not TOML's.

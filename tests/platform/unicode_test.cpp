@@ -56,10 +56,12 @@ TEST(Utf8, DecodesLossilyByMaximalSubparts) {
     EXPECT_EQ(unicode::is_valid_utf8(c.bytes), c.first_error == std::string_view::npos);
     const auto strict = unicode::decode_utf8(c.bytes);
     if (c.first_error == std::string_view::npos) {
-      ASSERT_TRUE(strict.has_value());
+      EXPECT_TRUE(strict.has_value());
+      if (!strict.has_value()) continue;
       EXPECT_EQ(*strict, c.expected);
     } else {
-      ASSERT_FALSE(strict.has_value());
+      EXPECT_FALSE(strict.has_value());
+      if (strict.has_value()) continue;
       EXPECT_EQ(strict.error().offset, c.first_error);
     }
   }

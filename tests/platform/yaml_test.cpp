@@ -56,7 +56,8 @@ TEST(YamlParse, ErrorsNameLineAndColumn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto tree = parse(c.text);
-    ASSERT_FALSE(tree);
+    EXPECT_FALSE(tree);
+    if (tree) continue;
     EXPECT_EQ(tree.error().line, c.line) << display_parse_error(tree.error());
     EXPECT_FALSE(tree.error().message.empty());
   }
@@ -107,7 +108,8 @@ TEST(YamlParse, RefusesWhatNoJsonTreeHolds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto tree = parse(c.text);
-    ASSERT_FALSE(tree);
+    EXPECT_FALSE(tree);
+    if (tree) continue;
     EXPECT_EQ(tree.error().message, c.message);
     EXPECT_EQ(tree.error().line, c.line);
     EXPECT_EQ(tree.error().column, c.column);
@@ -142,7 +144,8 @@ TEST(YamlParse, RefusesBytesThatAreNoYamlCharacters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
     const auto tree = parse(c.text);
-    ASSERT_FALSE(tree);
+    EXPECT_FALSE(tree);
+    if (tree) continue;
     EXPECT_EQ(tree.error().message, c.message);
     EXPECT_EQ(tree.error().line, c.line);
     EXPECT_EQ(tree.error().column, c.column);
@@ -168,7 +171,8 @@ TEST(YamlParse, RefusesTabsThatCrashTheLibrary) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
     const auto tree = parse(c.text);
-    ASSERT_FALSE(tree);
+    EXPECT_FALSE(tree);
+    if (tree) continue;
     EXPECT_EQ(tree.error().message, "a tab before a block indicator after an explicit key");
     EXPECT_EQ(tree.error().line, c.line);
     EXPECT_EQ(tree.error().column, c.column);

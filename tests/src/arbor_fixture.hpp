@@ -16,6 +16,7 @@
 #include "src/arbor/query_env.hpp"
 #include "src/facts/load_model.hpp"
 #include "src/facts/open_configured_vault.hpp"
+#include "tests/druvo/printers.hpp"
 #include "tests/vault/temp_dir.hpp"
 #include "tests/vault/vault_fixture.hpp"
 

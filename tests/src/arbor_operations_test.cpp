@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "druvo/arbor/children_named_filter.hpp"
-#include "druvo/quantity/normalise_units.hpp"
+#include "druvo/quantity/resolved_unit.hpp"
+#include "tests/druvo/printers.hpp"
 #include "tests/src/arbor_sample_vault.hpp"
 
 namespace kiv {
@@ -107,15 +108,26 @@ TEST(ArborOperations, ChildrenNamedOfTwoWideParentsWithTheSameNames) {
   }
   const LoadedArbor loaded({state});
   const druvo::Arbor& arbor = loaded.env();
-  for (const std::string parent : {"p", "q"}) {
-    const NodeId profile = arbor.children_named(0, parent).at(0);
-    ASSERT_GT(arbor.children(profile).size(), 16u);
-    for (const std::string name : {"0", "1", "3", "5", "6", ""}) {
-      SCOPED_TRACE(parent + " " + name);
-      const auto named = arbor.children_named(profile, name);
-      EXPECT_EQ(named, druvo::children_named_filter(arbor, arbor.children(profile), name));
-      for (NodeId child : named) EXPECT_EQ(arbor.parent(child), profile);
-    }
+  // How many jots of each number, counted from the loops above: p has 0..23 % 6; q has
+  // 24..29 % 6 and 0..19 % 4.
+  struct Named {
+    std::string parent;
+    std::string name;
+    std::size_t count;
+  };
+  const std::vector<Named> cases = {
+      {"p", "0", 4}, {"p", "1", 4}, {"p", "3", 4}, {"p", "5", 4}, {"p", "6", 0}, {"p", "", 0},
+      {"q", "0", 6}, {"q", "1", 6}, {"q", "3", 6}, {"q", "5", 1}, {"q", "6", 0}, {"q", "", 0},
+  };
+  for (const Named& c : cases) {
+    SCOPED_TRACE(c.parent + " " + c.name);
+    const NodeId profile = arbor.children_named(0, c.parent).at(0);
+    EXPECT_GT(arbor.children(profile).size(), 16u);
+    const auto named = arbor.children_named(profile, c.name);
+    EXPECT_EQ(loaded.displays(named), Words(c.count, "--" + c.parent + "--" + c.name));
+    // The same children in the same order as the unindexed filter over all children.
+    EXPECT_EQ(named, druvo::children_named_filter(arbor, arbor.children(profile), c.name));
+    for (NodeId child : named) EXPECT_EQ(arbor.parent(child), profile) << "child " << child;
   }
   const NodeId q = arbor.children_named(0, "q").at(0);
   EXPECT_EQ(arbor.children_named(q, "1").size(), 6u);  // one of the 24..29 run, five of 40..59
@@ -161,7 +173,8 @@ TEST_F(SampleOperations, FixedAnswers) {
   EXPECT_FALSE(arbor().allow_shell());
   EXPECT_EQ(arbor().now(), (druvo::CurrentInstant{1'700'000'000, 5}));
   EXPECT_EQ(arbor().provenance(kJot12Node), druvo::Provenance{});
-  EXPECT_EQ(arbor().unit("km/h"), druvo::normalise_units("km/h"));
+  // km/h is 5/18 m/s; 0.2777777777777778 is the nearest double (Python: float(Fraction(5, 18))).
+  EXPECT_EQ(arbor().unit("km/h"), (druvo::ResolvedUnit{0.2777777777777778, "m/s"}));
   EXPECT_TRUE(arbor().unit("km/h").has_value());
 }
 

@@ -122,7 +122,8 @@ TEST_F(ConfigTest, WrongTypesKeepDefaults) {
                            "vault = 1979-05-27T07:32:00Z\nspace = [1]\n"}) {
     SCOPED_TRACE(text);
     auto config = load_config_file(write("c.toml", text));
-    ASSERT_TRUE(config);
+    EXPECT_TRUE(config);
+    if (!config) continue;
     EXPECT_EQ(config->vault, Config::defaults().vault);
     EXPECT_EQ(config->extract.count("pdf"), 1u);
     EXPECT_TRUE(config->space.empty());

@@ -60,10 +60,12 @@ TEST(BindNow, ParsesTheTextAndDropsItsOffset) {
     SCOPED_TRACE(c.text);
     const auto bound = bind_now(c.text);
     if (c.expected) {
-      ASSERT_TRUE(bound);
+      EXPECT_TRUE(bound);
+      if (!bound) continue;
       EXPECT_EQ(*bound, *c.expected);
     } else {
-      ASSERT_FALSE(bound);
+      EXPECT_FALSE(bound);
+      if (bound) continue;
       EXPECT_EQ(bound.error().text, c.text);
     }
   }

@@ -89,7 +89,8 @@ TEST(BodyText, TheCheckVouchesOnlyForObjectsThatTheJsonReaderReadsWithIntegersOn
     // The check may leave a valid text to the reader, but never vouches for one it refuses.
     if (vouched) {
       const auto parsed = platform::json::parse(c.text);
-      ASSERT_TRUE(parsed.has_value());
+      EXPECT_TRUE(parsed.has_value());
+      if (!parsed.has_value()) continue;
       EXPECT_TRUE(parsed->is_object());
     }
   }

@@ -159,8 +159,10 @@ TEST(DirectListings, ABrokenRowGivesTheErrorOfTheGenericRoute) {
       reads.rows[c.kind].push_back(c.broken);
       const auto expected = generic(reads);
       const auto read = direct(reads);
-      ASSERT_FALSE(expected);
-      ASSERT_FALSE(read);
+      EXPECT_FALSE(expected);
+      if (expected) continue;
+      EXPECT_FALSE(read);
+      if (read) continue;
       EXPECT_EQ(read.error().message(), expected.error().message());
     }
   }

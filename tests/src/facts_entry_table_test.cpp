@@ -34,10 +34,10 @@ TEST(EntryTable, AgreesWithAnOrderedMapThroughGrowthAndReplacement) {
       const EntryId id = id_with(position, static_cast<std::uint8_t>(value));
       const std::string text = std::to_string(position) + "/" + std::to_string(value);
       const bool fresh = !oracle.contains(id);
-      EXPECT_EQ(table.insert_or_assign(id, text).second, fresh);
-      EXPECT_EQ(set.insert(id), fresh);
+      EXPECT_EQ(table.insert_or_assign(id, text).second, fresh) << text;
+      EXPECT_EQ(set.insert(id), fresh) << text;
       oracle.insert_or_assign(id, text);
-      EXPECT_FALSE(table.try_emplace(id, "kept out").second);
+      EXPECT_FALSE(table.try_emplace(id, "kept out").second) << text;
       EXPECT_FALSE(set.insert(id));
     }
   }
@@ -51,7 +51,7 @@ TEST(EntryTable, AgreesWithAnOrderedMapThroughGrowthAndReplacement) {
   }
   // Every pair once, in insertion order.
   std::set<EntryId> listed;
-  for (const auto& [id, text] : table) EXPECT_TRUE(listed.insert(id).second);
+  for (const auto& [id, text] : table) EXPECT_TRUE(listed.insert(id).second) << text;
   EXPECT_EQ(listed.size(), oracle.size());
   const EntryId absent = id_with(3, 1, 1);
   EXPECT_FALSE(oracle.contains(absent));

@@ -63,11 +63,16 @@ TEST(ModelIdLayouts, EntryTablesStayLinearForIdsSharingTailsOrHeads) {
     vault_test::TempDir dir;
     mkvault::SyntheticOptions options{500, 3, layout.sequential_ids};
     options.shared_head_ids = layout.shared_head_ids;
-    ASSERT_TRUE(mkvault::write_synthetic_vault(options, dir.path()));
+    if (!mkvault::write_synthetic_vault(options, dir.path())) {
+      ADD_FAILURE() << "the synthetic vault could not be written";
+      continue;
+    }
     auto vault = vault::cartulor::open_vault(dir.path());
-    ASSERT_TRUE(vault) << vault.error().message();
+    EXPECT_TRUE(vault) << vault.error().message();
+    if (!vault) continue;
     auto model = load_model(*vault, LoadOptions{});
-    ASSERT_TRUE(model) << model.error().message();
+    EXPECT_TRUE(model) << model.error().message();
+    if (!model) continue;
 
     const ProbeCount count = count_probes(*model);
     EXPECT_GT(count.keys, 500u * 4);

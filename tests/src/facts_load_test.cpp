@@ -113,7 +113,8 @@ TEST(ReadModelListings, TheFirstFailedReadEndsIt) {
     RecordingReads reads;
     reads.failing = c.failing;
     const auto listings = read_model_listings(reads);
-    ASSERT_FALSE(listings);
+    EXPECT_FALSE(listings);
+    if (listings) continue;
     EXPECT_EQ(listings.error().message(), c.message);
     EXPECT_EQ(reads.asked.size(), c.reads);
   }
@@ -136,7 +137,8 @@ TEST(OpenConfiguredVault, AMissingVaultIsOneMessage) {
     Config config;
     config.vault = c.vault;
     const auto opened = open_configured_vault(std::move(config));
-    ASSERT_FALSE(opened);
+    EXPECT_FALSE(opened);
+    if (opened) continue;
     EXPECT_EQ(opened.error().message(),
               "not found: no kiv vault at " + c.shown + " (run `kiv init` first)");
   }

@@ -198,7 +198,8 @@ TEST(ParseUuid, TheFourFormsAndNothingElse) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto id = parse_uuid(c.text);
-    ASSERT_EQ(id.has_value(), c.valid);
+    EXPECT_EQ(id.has_value(), c.valid);
+    if (id.has_value() != c.valid) continue;
     if (c.valid) {
       EXPECT_EQ(id->to_text(), canonical);
     }

@@ -201,7 +201,8 @@ TEST(VaultProtocolCheck, AcceptsTheThreeSpellingsOnly) {
     if (*c.message == '\0') {
       EXPECT_TRUE(checked);
     } else {
-      ASSERT_FALSE(checked);
+      EXPECT_FALSE(checked);
+      if (checked) continue;
       EXPECT_EQ(checked.error().message(), c.message);
     }
   }

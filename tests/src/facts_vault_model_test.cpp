@@ -178,13 +178,16 @@ TEST_F(VaultModel, AContentBlobReadByTheModelsHashFailsAsTheLookupDoes) {
     std::filesystem::create_directories(deposit);
     write("meta", meta);
     write("bytes", "hello");
-    ASSERT_EQ(entry_content(*model, id(kJot)), "hello");
+    EXPECT_EQ(entry_content(*model, id(kJot)), "hello");
+    if (entry_content(*model, id(kJot)) != "hello") continue;
     c.damage();
     const auto direct = entry_content(*model, id(kJot));
-    ASSERT_FALSE(direct);
+    EXPECT_FALSE(direct);
+    if (direct) continue;
     EXPECT_EQ(direct.error().message(), "substrate: " + c.message);
     const auto looked_up = model->view()->content_of_entry(kJot);
-    ASSERT_FALSE(looked_up);
+    EXPECT_FALSE(looked_up);
+    if (looked_up) continue;
     EXPECT_EQ(direct.error().message(), AppError::from_vault_error(looked_up.error()).message());
   }
 }

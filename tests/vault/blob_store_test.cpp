@@ -47,10 +47,12 @@ TEST(Hash, FromHexChecksLengthFirstThenEveryByte) {
     SCOPED_TRACE(c.text);
     const auto hash = Hash::from_hex(c.text);
     if (!c.error) {
-      ASSERT_TRUE(hash);
+      EXPECT_TRUE(hash);
+      if (!hash) continue;
       EXPECT_EQ(hash->to_hex(), c.text);
     } else {
-      ASSERT_FALSE(hash);
+      EXPECT_FALSE(hash);
+      if (hash) continue;
       EXPECT_EQ(hash.error().kind, *c.error);
     }
   }
@@ -137,7 +139,8 @@ TEST_F(BlobStoreTest, FailedChecksMapToBlobErrors) {
     fs::remove_all(deposit(hash));
     c.build(deposit(hash));
     const auto result = store.get(hash);
-    ASSERT_FALSE(result);
+    EXPECT_FALSE(result);
+    if (result) continue;
     EXPECT_EQ(result.error().kind, c.kind);
     EXPECT_EQ(result.error().message(), c.message);
   }

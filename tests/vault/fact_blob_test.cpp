@@ -76,7 +76,8 @@ TEST(ParseFactBlob, RefusalsInRuleOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto fact = parse_fact_blob(c.text);
-    ASSERT_FALSE(fact);
+    EXPECT_FALSE(fact);
+    if (fact) continue;
     EXPECT_EQ(fact.error().kind, VaultError::Malformed);
     EXPECT_EQ(fact.error().message(), "malformed: " + c.message);
   }
@@ -87,9 +88,11 @@ TEST(ParseFactBlob, JsonFailuresCarryTheReadersMessage) {
   for (const auto& text : cases) {
     SCOPED_TRACE(text);
     const auto fact = parse_fact_blob(text);
-    ASSERT_FALSE(fact);
+    EXPECT_FALSE(fact);
+    if (fact) continue;
     const auto reader = platform::json::parse(text);
-    ASSERT_FALSE(reader);
+    EXPECT_FALSE(reader);
+    if (reader) continue;
     EXPECT_EQ(fact.error().message(), "malformed: fact blob is not JSON: " +
                                           platform::json::display_parse_error(reader.error()));
   }
@@ -132,7 +135,8 @@ TEST(ParseEntryId, AcceptsOnlyLowercaseHyphenatedVersion7) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto id = parse_entry_id(c.text);
-    ASSERT_EQ(id.has_value(), c.valid);
+    EXPECT_EQ(id.has_value(), c.valid);
+    if (id.has_value() != c.valid) continue;
     if (c.valid) {
       EXPECT_EQ(id->to_text(), c.text);
     } else {
@@ -176,12 +180,14 @@ TEST(CheckBodyNumbers, FirstFloatInDepthFirstOrderAtAnyDepth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
     const auto body = platform::json::parse(c.body);
-    ASSERT_TRUE(body);
+    EXPECT_TRUE(body);
+    if (!body) continue;
     const auto result = vault::cartulor::check_body_numbers(body->as_object());
     if (c.number.empty()) {
       EXPECT_TRUE(result);
     } else {
-      ASSERT_FALSE(result);
+      EXPECT_FALSE(result);
+      if (result) continue;
       EXPECT_EQ(result.error().message(),
                 "malformed: fact blob: non-integer number in body: " + c.number);
     }
@@ -218,7 +224,8 @@ TEST(CompactBodyText, ExactBytes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
     const auto body = platform::json::parse(c.body);
-    ASSERT_TRUE(body);
+    EXPECT_TRUE(body);
+    if (!body) continue;
     EXPECT_EQ(vault::cartulor::compact_body_text(body->as_object()), c.text);
   }
 }

@@ -136,7 +136,7 @@ TEST(EntryIdOrder, IsTheOrderOfTheBytes) {
                                                      b.bytes.begin(), b.bytes.end());
       EXPECT_EQ(a < b, less) << a.to_text() << " < " << b.to_text();
       EXPECT_EQ(a == b, a.bytes == b.bytes) << a.to_text() << " == " << b.to_text();
-      EXPECT_EQ(a < b, a.to_text() < b.to_text());
+      EXPECT_EQ(a < b, a.to_text() < b.to_text()) << a.to_text() << " < " << b.to_text();
     }
   }
 }

@@ -397,15 +397,18 @@ TEST_F(RawRowsTest, ContentAndPathListingsAsTheEngineOrdersThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(
-        db().execute("DELETE FROM entry_current_blob; DELETE FROM paths; DELETE FROM entries"));
+    if (!db().execute("DELETE FROM entry_current_blob; DELETE FROM paths; DELETE FROM entries")) {
+      ADD_FAILURE() << "the tables could not be emptied";
+      continue;
+    }
     index(kB, "core/blob-ref", R"({"blob":"hb","size":1})");
     index(kA, "core/blob-ref", R"({"blob":"ha","size":1})");
     index(kB, "core/path", R"({"path":"b/2","linked":true})");
     index(kB, "core/path", R"({"path":"b/1","linked":true})");
     index(kA, "core/path", R"({"path":"a","linked":true})");
-    if (!c.sql.empty()) {
-      ASSERT_TRUE(db().execute(c.sql));
+    if (!c.sql.empty() && !db().execute(c.sql)) {
+      ADD_FAILURE() << "the case's rows could not be written";
+      continue;
     }
 
     const auto contents = reference(
@@ -414,7 +417,8 @@ TEST_F(RawRowsTest, ContentAndPathListingsAsTheEngineOrdersThem) {
         "ORDER BY b.entry_id",
         "entry_current_blob.entry_id", "entry_current_blob.blob_hash");
     const auto read_contents = index_entries_with_content(db());
-    ASSERT_EQ(read_contents.has_value(), contents.has_value());
+    EXPECT_EQ(read_contents.has_value(), contents.has_value());
+    if (read_contents.has_value() != contents.has_value()) continue;
     if (contents) {
       std::vector<std::pair<std::string, std::string>> got;
       for (const auto& row : *read_contents) got.emplace_back(row.entry_id, row.blob_hash);
@@ -430,7 +434,8 @@ TEST_F(RawRowsTest, ContentAndPathListingsAsTheEngineOrdersThem) {
                                        prefix + "' ORDER BY path",
                                    "paths.path", "paths.entry_id");
       const auto read_paths = index_paths_with_prefix(db(), prefix);
-      ASSERT_EQ(read_paths.has_value(), paths.has_value());
+      EXPECT_EQ(read_paths.has_value(), paths.has_value());
+      if (read_paths.has_value() != paths.has_value()) continue;
       if (paths) {
         std::vector<std::pair<std::string, std::string>> got;
         for (const auto& row : *read_paths) got.emplace_back(row.path, row.entry_id);

@@ -97,10 +97,13 @@ TEST_F(LatestFactsTest, NewestPerEntryInEntryOrderAsTheJoinGives) {
   for (const std::string_view kind : kKinds) {
     SCOPED_TRACE(kind);
     auto expected = by_join(kind);
-    ASSERT_TRUE(expected);
-    ASSERT_FALSE(expected->empty());
+    EXPECT_TRUE(expected);
+    if (!expected) continue;
+    EXPECT_FALSE(expected->empty());
+    if (expected->empty()) continue;
     auto latest = index_latest_facts_of_kind(db(), kind);
-    ASSERT_TRUE(latest) << latest.error().message();
+    EXPECT_TRUE(latest) << latest.error().message();
+    if (!latest) continue;
     EXPECT_EQ(*latest, *expected);
   }
   auto none = index_latest_facts_of_kind(db(), "kiv/none");
@@ -119,7 +122,8 @@ TEST_F(LatestFactsTest, OnePassGivesWhatEachReaderGives) {
     SCOPED_TRACE(asked[i]);
     auto latest = latest_facts_from_rows(asked[i], (**grouped)[i]);
     auto every = facts_from_rows(asked[i], (**grouped)[i]);
-    ASSERT_TRUE(latest && every);
+    EXPECT_TRUE(latest && every);
+    if (!(latest && every)) continue;
     EXPECT_EQ(*latest, index_latest_facts_of_kind(db(), asked[i]).value());
     EXPECT_EQ(*every, index_facts_of_kind(db(), asked[i]).value());
   }
@@ -143,7 +147,8 @@ TEST_F(LatestFactsTest, OnlyTheNewestRowsCanFailAndTheFirstByEntryWins) {
   ASSERT_TRUE(grouped && *grouped);
   for (const auto& latest : {index_latest_facts_of_kind(db(), "kiv/jot"),
                              latest_facts_from_rows("kiv/jot", (**grouped)[0])}) {
-    ASSERT_FALSE(latest);
+    EXPECT_FALSE(latest);
+    if (latest) continue;
     EXPECT_EQ(latest.error().message(), expected.error().message());
   }
   // Every fact is read in seq order, so the superseded bad row is the first to fail there.
@@ -176,26 +181,33 @@ TEST_F(LatestFactsTest, ColumnsOfAnotherClassAreReportedAsTheJoinReportsThem) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    ASSERT_TRUE(db().execute("DELETE FROM facts"));
+    if (!db().execute("DELETE FROM facts")) {
+      ADD_FAILURE() << "the facts table could not be emptied";
+      continue;
+    }
     insert_raw(test.rows);
     auto expected = by_join("kiv/jot");
     auto latest = index_latest_facts_of_kind(db(), "kiv/jot");
     if (!test.error) {
-      ASSERT_TRUE(latest) << latest.error().message();
+      EXPECT_TRUE(latest) << latest.error().message();
+      if (!latest) continue;
       if (expected) {
         EXPECT_EQ(*latest, *expected);
       }
       const std::array<std::string_view, 1> asked = {"kiv/jot"};
       auto grouped = index_fact_rows_of_kinds(db(), asked);
-      ASSERT_TRUE(grouped);
+      EXPECT_TRUE(grouped);
+      if (!grouped) continue;
       continue;
     }
-    ASSERT_FALSE(latest);
+    EXPECT_FALSE(latest);
+    if (latest) continue;
     EXPECT_EQ(latest.error().message(), *test.error);
     // One pass declines rather than guess which error the readers would report.
     const std::array<std::string_view, 1> asked = {"kiv/jot"};
     auto grouped = index_fact_rows_of_kinds(db(), asked);
-    ASSERT_TRUE(grouped);
+    EXPECT_TRUE(grouped);
+    if (!grouped) continue;
     EXPECT_FALSE(*grouped);
   }
 }

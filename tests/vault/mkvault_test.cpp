@@ -167,7 +167,8 @@ TEST(Mkvault, DamageOptionsBreakDepositsAsDescribed) {
     for (const auto& hash :
          {written.blobs.at(0).second, written.facts.at(0).at(0), written.states.at(0)}) {
       const auto result = store.get(*Hash::from_hex(hash));
-      ASSERT_FALSE(result);
+      EXPECT_FALSE(result);
+      if (result) continue;
       EXPECT_EQ(result.error().kind, c.kind);
       EXPECT_EQ(result.error().message(), c.message);
     }
@@ -228,7 +229,8 @@ TEST(Mkvault, DescriptionErrorsNameThePlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
     const auto parsed = mkvault::parse_description(c.description);
-    ASSERT_FALSE(parsed);
+    EXPECT_FALSE(parsed);
+    if (parsed) continue;
     EXPECT_TRUE(parsed.error().starts_with(c.message)) << parsed.error();
   }
   TempDir dir;

@@ -80,10 +80,12 @@ TEST(ValidateName, ChecksInOrder) {
     SCOPED_TRACE(c.name);
     const auto result = vault::binstow::validate_name(c.name);
     if (!c.error) {
-      ASSERT_TRUE(result);
+      EXPECT_TRUE(result);
+      if (!result) continue;
       EXPECT_EQ(*result, c.name);
     } else {
-      ASSERT_FALSE(result);
+      EXPECT_FALSE(result);
+      if (result) continue;
       EXPECT_EQ(result.error().kind, *c.error);
     }
   }
@@ -128,7 +130,8 @@ TEST(DepositMeta, Grammar) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto meta = vault::binstow::parse_deposit_meta(c.text);
-    ASSERT_EQ(meta.has_value(), c.size.has_value());
+    EXPECT_EQ(meta.has_value(), c.size.has_value());
+    if (meta.has_value() != c.size.has_value()) continue;
     if (meta) {
       EXPECT_EQ(meta->size, *c.size);
       EXPECT_EQ(meta->sha256, platform::sha256::hash(c.size == 0 ? "" : "abc"));
@@ -323,10 +326,12 @@ TEST_F(ObjectStoreTest, ReadDepositLayouts) {
     c.build(deposit());
     const auto result = vault::binstow::read_deposit(*store, "blob");
     if (c.message.empty()) {
-      ASSERT_TRUE(result) << result.error().message();
+      EXPECT_TRUE(result) << result.error().message();
+      if (!result) continue;
       EXPECT_EQ(*result, content);
     } else {
-      ASSERT_FALSE(result);
+      EXPECT_FALSE(result);
+      if (result) continue;
       EXPECT_EQ(result.error().kind, c.kind);
       EXPECT_EQ(result.error().message(), c.message);
     }
@@ -375,10 +380,12 @@ TEST_F(ObjectStoreTest, ReadPinaxLayouts) {
     c.build();
     const auto result = vault::binstow::read_pinax(*store, "head", 65);
     if (c.message.empty()) {
-      ASSERT_TRUE(result) << result.error().message();
+      EXPECT_TRUE(result) << result.error().message();
+      if (!result) continue;
       EXPECT_EQ(*result, c.content);
     } else {
-      ASSERT_FALSE(result);
+      EXPECT_FALSE(result);
+      if (result) continue;
       EXPECT_EQ(result.error().message(), c.message);
       EXPECT_EQ(result.error().kind,
                 c.message == "not found" ? PinaxError::NotFound : PinaxError::Io);

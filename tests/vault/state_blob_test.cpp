@@ -72,7 +72,8 @@ TEST(ParseStateBlob, RefusalsInRuleOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto parsed = parse_state_blob(c.text);
-    ASSERT_FALSE(parsed);
+    EXPECT_FALSE(parsed);
+    if (parsed) continue;
     if (c.message.ends_with(": ")) {
       EXPECT_TRUE(parsed.error().message().starts_with("malformed: " + c.message))
           << parsed.error().message();
@@ -113,7 +114,8 @@ TEST(ParseStateBlob, ReadsTheState) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto parsed = parse_state_blob(c.text);
-    ASSERT_TRUE(parsed) << parsed.error().message();
+    EXPECT_TRUE(parsed) << parsed.error().message();
+    if (!parsed) continue;
     EXPECT_EQ(parsed->previous.has_value(), c.has_previous);
     if (c.has_previous) {
       EXPECT_EQ(parsed->previous->to_hex(), kA);

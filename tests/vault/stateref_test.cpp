@@ -75,7 +75,8 @@ TEST(ParseIso8601, AcceptedForms) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     auto parsed = parse_iso8601(c.text);
-    ASSERT_TRUE(parsed) << parsed.error().message();
+    EXPECT_TRUE(parsed) << parsed.error().message();
+    if (!parsed) continue;
     EXPECT_EQ(*parsed, c.ns);
   }
 }
@@ -114,7 +115,8 @@ TEST(ParseIso8601, Refusals) {
                            "2024-01-15T10:00 "}) {
     SCOPED_TRACE(text);
     auto parsed = parse_iso8601(text);
-    ASSERT_FALSE(parsed) << *parsed;
+    EXPECT_FALSE(parsed) << *parsed;
+    if (parsed) continue;
     EXPECT_EQ(parsed.error().message(), std::string(kIsoError) + text);
   }
 }
@@ -139,7 +141,8 @@ TEST(ParseStateref, Forms) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     auto parsed = parse_stateref(c.text);
-    ASSERT_TRUE(parsed) << parsed.error().message();
+    EXPECT_TRUE(parsed) << parsed.error().message();
+    if (!parsed) continue;
     EXPECT_EQ(*parsed, c.ref);
   }
 }
@@ -174,7 +177,8 @@ TEST(ParseStateref, Refusals) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     auto parsed = parse_stateref(c.text);
-    ASSERT_FALSE(parsed);
+    EXPECT_FALSE(parsed);
+    if (parsed) continue;
     EXPECT_EQ(parsed.error().message(), c.message);
   }
 }

@@ -51,7 +51,8 @@ TEST_F(SyntheticVault, OpensWithEveryFactIndexed) {
   for (const auto& [kind, entries] : summary_.entries_by_kind) {
     SCOPED_TRACE(kind);
     auto latest = vault->latest_facts_of_kind(kind);
-    ASSERT_TRUE(latest) << latest.error().message();
+    EXPECT_TRUE(latest) << latest.error().message();
+    if (!latest) continue;
     EXPECT_EQ(latest->size(), entries);
   }
   EXPECT_EQ(summary_.entries_by_kind.at("kiv/id"), kJots);
