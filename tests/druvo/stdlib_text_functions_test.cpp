@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "druvo/stdlib/scalar_function.hpp"
@@ -76,12 +78,15 @@ TEST(ValueFunctions, JsonDefaultAndUnknownNames) {
       {"null replaced", "default", Value::null(), {lit(0)}, {num(0)}},
       {"empty text is not null", "default", txt(""), {lit(0)}, {txt("")}},
       {"no literal", "default", Value::null(), {expr_arg("x")}, {Value::null()}},
-      {"capitalised name", "Upper", txt("a"), {}, {txt("a")}},
-      {"empty name", "", num(3), {}, {num(3)}},
-      {"stage word xml", "xml", txt("a"), {}, {txt("a")}},
-      {"stage word sh", "sh", list({num(1)}), {lit("echo")}, {list({num(1)})}},
-      {"stage word rec", "rec", record, {}, {record}},
   });
+}
+
+// A name without a per-item function is the caller's fault: it must not come back as its input.
+TEST(ValueFunctions, NamesWithoutAnItemFunctionThrow) {
+  for (std::string_view name : {"Upper", "", "xml", "sh", "rec", "record", "sort", "count"}) {
+    EXPECT_THROW(apply_scalar_function(name, {}, txt("a"), units), std::logic_error)
+        << "name '" << name << "'";
+  }
 }
 
 }  // namespace
