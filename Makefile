@@ -57,7 +57,9 @@ clean:
 # Python tests together: gcc --coverage at -O0 in its own folder, the module included, so that
 # the Python tests reach src/module. Prints the total; the report is $(COVERAGE_BUILD)/coverage.
 # The install tests (pip_install, type_stubs) build the module afresh without instrumentation,
-# so they add nothing here and are left out.
+# so they add nothing here and are left out. gcovr is given the build folder to search rather
+# than --object-directory: then it runs gcov in each object's own CMake folder, which is what
+# source paths made relative (ccache's base_dir) need.
 COVERAGE_BUILD ?= build-coverage
 COVERAGE_SOURCES = platform druvo ordinel vault src tools
 
@@ -72,10 +74,9 @@ coverage:
 	find $(COVERAGE_BUILD) -name '*.gcda' -delete
 	ctest --test-dir $(COVERAGE_BUILD) --output-on-failure -j $(JOBS) -E 'pip_install|type_stubs'
 	mkdir -p $(COVERAGE_BUILD)/coverage
-	gcovr --root . --object-directory $(COVERAGE_BUILD) -j $(JOBS) \
-	  $(foreach dir,$(COVERAGE_SOURCES),--filter '$(CURDIR)/$(dir)/') \
+	gcovr --root . -j $(JOBS) $(foreach dir,$(COVERAGE_SOURCES),--filter '$(CURDIR)/$(dir)/') \
 	  --txt $(COVERAGE_BUILD)/coverage/coverage.txt \
-	  --html-details $(COVERAGE_BUILD)/coverage/index.html --print-summary
+	  --html-details $(COVERAGE_BUILD)/coverage/index.html --print-summary $(COVERAGE_BUILD)
 
 # Runs every libFuzzer target (tests/fuzz) for FUZZ_SECONDS each, built with clang in its own
 # tree; FUZZ_TARGETS picks some (e.g. FUZZ_TARGETS="parse_query query").

@@ -116,22 +116,25 @@ class Arguments(unittest.TestCase):
 # Run in a child, whose address space is capped just above what it holds before the call, so
 # that copying the query text is more than the system will give.
 OUT_OF_MEMORY_CHILD = """
-import resource, sys, tempfile
+import resource, tempfile
 from pathlib import Path
 import _kiv
 from q_fixture import first_state_facts, write_config, write_vault
-root = Path(tempfile.mkdtemp())
-write_vault(root / "v", {"states": [{"facts": first_state_facts()}]})
-write_config(root / "c.toml", root / "v")
-size = 64 * 1024 * 1024
-expr = '^ | ("' + "x" * size + '")'
-with open("/proc/self/status") as status:
-    held = next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmSize"))
-resource.setrlimit(resource.RLIMIT_AS, (held + 2 * size, resource.RLIM_INFINITY))
-try:
-    _kiv.q(expr, config=str(root / "c.toml"))
-except BaseException as raised:
-    print(type(raised).__name__, raised)
+with tempfile.TemporaryDirectory() as scratch:
+    root = Path(scratch)
+    write_vault(root / "v", {"states": [{"facts": first_state_facts()}]})
+    write_config(root / "c.toml", root / "v")
+    size = 64 * 1024 * 1024
+    expr = '^ | ("' + "x" * size + '")'
+    with open("/proc/self/status") as status:
+        held = next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmSize"))
+    limits = resource.getrlimit(resource.RLIMIT_AS)
+    resource.setrlimit(resource.RLIMIT_AS, (held + 2 * size, limits[1]))
+    try:
+        _kiv.q(expr, config=str(root / "c.toml"))
+    except BaseException as raised:
+        print(type(raised).__name__, raised)
+    resource.setrlimit(resource.RLIMIT_AS, limits)
 """
 
 
