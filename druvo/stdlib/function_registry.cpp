@@ -305,7 +305,11 @@ constexpr bool well_formed_table() {
   std::sort(names.begin(), names.end());
   return std::adjacent_find(names.begin(), names.end()) == names.end();
 }
+// The sanitizer build cannot evaluate it (see KIV_SANITIZE_UNDEFINED); the plain build of the
+// same table does.
+#ifndef KIV_SANITIZE_UNDEFINED
 static_assert(well_formed_table(), "every row is complete and every name is one row's");
+#endif
 
 }  // namespace
 
