@@ -192,8 +192,10 @@ std::expected<std::optional<DecodedListings>, AppError> read_decoded_listings(
   if (!paths) return vault_failure(std::move(paths.error()));
   listings.paths = std::move(*paths);
   auto grouped = view.fact_rows_of_kinds(kKinds);
-  if (!grouped) return std::optional<DecodedListings>();
-  auto& rows = *grouped;
+  // Without the one pass (or when it failed) the generic route reads listing by listing and
+  // reports what those reads meet, in their order.
+  if (!grouped || !*grouped) return std::optional<DecodedListings>();
+  auto& rows = **grouped;
 
   std::expected<void, AppError> done;
   const auto step = [&](auto&& read) {

@@ -46,7 +46,12 @@ std::expected<ModelListings, AppError> read_model_listings(
   }
   // One pass over the facts where the view offers it, each listing built from its kind's rows
   // with the errors it would report itself; otherwise one read per listing.
-  auto rows = view.fact_rows_of_kinds(kListedKinds);
+  auto one_pass = view.fact_rows_of_kinds(kListedKinds);
+  // A failed pass is not the listings' answer: each listing is then read by itself, which meets
+  // the failure again and reports it where the order of those reads places it, as a view without
+  // the pass would (or reads past a damaged page that holds none of its rows).
+  std::optional<vault::cartulor::FactRowsByKind> rows;
+  if (one_pass) rows = std::move(*one_pass);
   const auto rows_of = [&](std::string_view kind) {
     const auto position = std::find(kListedKinds.begin(), kListedKinds.end(), kind);
     return std::move((*rows)[static_cast<std::size_t>(position - kListedKinds.begin())]);

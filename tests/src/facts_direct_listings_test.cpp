@@ -38,6 +38,8 @@ class RowReads final : public vault::cartulor::VaultReads {
  public:
   std::map<std::string, std::vector<StoredRow>, std::less<>> rows;
   bool one_pass = true;
+  // The one pass fails with an error, where the reads by listing answer.
+  bool one_pass_fails = false;
   bool contents_fail = false;
 
   std::expected<std::vector<EntryContent>, VaultError> entries_with_content() const override {
@@ -56,9 +58,10 @@ class RowReads final : public vault::cartulor::VaultReads {
       std::optional<std::string_view>) const override {
     return std::vector<PathEntry>{{"space/s/a.md", entry_id(1).to_text()}};
   }
-  std::optional<FactRowsByKind> fact_rows_of_kinds(
+  std::expected<std::optional<FactRowsByKind>, VaultError> fact_rows_of_kinds(
       std::span<const std::string_view> kinds) const override {
-    if (!one_pass) return std::nullopt;
+    if (one_pass_fails) return std::unexpected(VaultError::index("the one pass fails"));
+    if (!one_pass) return std::optional<FactRowsByKind>();
     FactRowsByKind grouped(kinds.size());
     for (std::size_t i = 0; i < kinds.size(); ++i) {
       for (const FactRow& row : rows_of(kinds[i])) {
@@ -136,6 +139,20 @@ TEST(DirectListings, GiveTheRecordsOfTheGenericRoute) {
   EXPECT_EQ(read->extractions.size(), 1u);
   EXPECT_EQ(read->blob_refs.size(), 2u);
   EXPECT_FALSE(read->first_marker_protocol.has_value());
+}
+
+// A failed one pass is not the answer: the listings are read one by one, and their answer holds.
+TEST(DirectListings, AFailedOnePassLeavesTheReadsByListing) {
+  RowReads reads = sample();
+  reads.one_pass_fails = true;
+  auto declined = read_decoded_listings(reads);
+  ASSERT_TRUE(declined);
+  EXPECT_FALSE(declined->has_value());
+  auto listings = read_model_listings(reads);
+  ASSERT_TRUE(listings);
+  const auto expected = generic(sample());
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(decode_listings(std::move(*listings)), *expected);
 }
 
 TEST(DirectListings, ABrokenRowGivesTheErrorOfTheGenericRoute) {

@@ -61,16 +61,12 @@ std::expected<std::vector<IndexedFact>, VaultError> facts_of_kind(platform::sqli
   return index_facts_of_kind(db, kind);
 }
 
-std::optional<FactRowsByKind> fact_rows_of_kinds(platform::sqlite::Connection& db,
-                                                 std::span<const std::string_view> kinds) {
+std::expected<std::optional<FactRowsByKind>, VaultError> fact_rows_of_kinds(
+    platform::sqlite::Connection& db, std::span<const std::string_view> kinds) {
   for (const std::string_view kind : kinds) {
-    if (!validate_kind(kind)) return std::nullopt;
+    if (!validate_kind(kind)) return std::optional<FactRowsByKind>();
   }
-  auto rows = index_fact_rows_of_kinds(db, kinds);
-  // A failed read is dropped on purpose: the caller then reads listing by listing, meets the
-  // failure again and reports it where the order of those reads places it, as without this pass.
-  if (!rows) return std::nullopt;
-  return std::move(*rows);
+  return index_fact_rows_of_kinds(db, kinds);
 }
 
 std::expected<std::vector<PathEntry>, VaultError> paths_with_prefix(

@@ -23,9 +23,10 @@ std::expected<std::vector<Fact>, VaultError> latest_facts_of_kind(platform::sqli
                                                                   std::string_view kind);
 std::expected<std::vector<IndexedFact>, VaultError> facts_of_kind(platform::sqlite::Connection& db,
                                                                   std::string_view kind);
-// None when a kind is invalid or the pass fails, so that the listings report their own errors.
-std::optional<FactRowsByKind> fact_rows_of_kinds(platform::sqlite::Connection& db,
-                                                 std::span<const std::string_view> kinds);
+// None when a kind is invalid, so that the listings report their own errors; a failed pass is
+// its error.
+std::expected<std::optional<FactRowsByKind>, VaultError> fact_rows_of_kinds(
+    platform::sqlite::Connection& db, std::span<const std::string_view> kinds);
 std::expected<std::vector<PathEntry>, VaultError> paths_with_prefix(
     platform::sqlite::Connection& db, std::optional<std::string_view> prefix);
 

@@ -31,7 +31,7 @@ std::expected<std::vector<IndexedFact>, VaultError> Vault::facts_of_kind(
   return cartulor::facts_of_kind(index_, kind);
 }
 
-std::optional<FactRowsByKind> Vault::fact_rows_of_kinds(
+std::expected<std::optional<FactRowsByKind>, VaultError> Vault::fact_rows_of_kinds(
     std::span<const std::string_view> kinds) const {
   return cartulor::fact_rows_of_kinds(index_, kinds);
 }

@@ -36,7 +36,7 @@ class Vault final : public VaultReads {
       std::string_view kind) const override;
   std::expected<std::vector<IndexedFact>, VaultError> facts_of_kind(
       std::string_view kind) const override;
-  std::optional<FactRowsByKind> fact_rows_of_kinds(
+  std::expected<std::optional<FactRowsByKind>, VaultError> fact_rows_of_kinds(
       std::span<const std::string_view> kinds) const override;
   std::expected<std::vector<PathEntry>, VaultError> paths_with_prefix(
       std::optional<std::string_view> prefix) const override;

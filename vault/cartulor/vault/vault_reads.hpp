@@ -42,12 +42,13 @@ class VaultReads {
       std::optional<std::string_view> prefix) const = 0;
   // The stored rows of each of `kinds` from one pass over the index, which the two listings above
   // can then be built from (latest_facts_from_rows, facts_from_rows). None where one pass cannot
-  // stand in for the listings (an invalid kind, a failed read, a row of an unexpected class), and
-  // by default: the caller then asks for each listing by itself.
-  virtual std::optional<FactRowsByKind> fact_rows_of_kinds(
+  // stand in for the listings (an invalid kind, a row of an unexpected class), and by default:
+  // the caller then asks for each listing by itself. A failed read is its error; what to make of
+  // it is the caller's choice.
+  virtual std::expected<std::optional<FactRowsByKind>, VaultError> fact_rows_of_kinds(
       std::span<const std::string_view> kinds) const {
     (void)kinds;
-    return std::nullopt;
+    return std::optional<FactRowsByKind>();
   }
   // The bytes of the current content blob of the entry named by an id or a vault path.
   virtual std::expected<std::string, VaultError> content_of_entry(
