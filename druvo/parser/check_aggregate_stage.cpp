@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/expected/propagate.hpp"
+
 namespace druvo {
 
 std::expected<const FunctionRow*, QueryError> check_aggregate_stage(
@@ -11,9 +13,7 @@ std::expected<const FunctionRow*, QueryError> check_aggregate_stage(
     return std::unexpected(
         QueryError::unsupported("aggregate function '" + std::string(name) + "'"));
   }
-  if (auto checked = row->check_after_at_bar(name, args); !checked) {
-    return std::unexpected(std::move(checked.error()));
-  }
+  KIV_TRY_VOID(row->check_after_at_bar(name, args));
   return row;
 }
 

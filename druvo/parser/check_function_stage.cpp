@@ -3,6 +3,7 @@
 #include <string>
 
 #include "druvo/syntax/word_tests.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -10,9 +11,7 @@ std::expected<const FunctionRow*, QueryError> check_function_stage(std::string_v
                                                                    std::span<const StageArg> args) {
   const FunctionRow* row = find_function(name);
   if (row != nullptr && row->check_after_bar != nullptr) {
-    if (auto checked = row->check_after_bar(name, args); !checked) {
-      return std::unexpected(std::move(checked.error()));
-    }
+    KIV_TRY_VOID(row->check_after_bar(name, args));
     return row;
   }
   std::string message = "pipeline function '" + std::string(name) + "'";

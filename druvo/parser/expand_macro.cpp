@@ -7,6 +7,7 @@
 #include "druvo/parser/substitute_params.hpp"
 #include "druvo/text/trim_white_space.hpp"
 #include "druvo/unparse/unparse.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -71,9 +72,7 @@ std::expected<std::vector<std::string>, QueryError> expand_macro(Parser& parser,
   }
 
   const Query& written = definition.body.get_if<FragmentBody::Macro>()->query;
-  if (auto charged = charge_splice(parser, written, bound); !charged) {
-    return std::unexpected(std::move(charged.error()));
-  }
+  KIV_TRY_VOID(charge_splice(parser, written, bound));
   Query body = written;
   substitute_params(body, bound, literals);
 
@@ -111,18 +110,16 @@ std::expected<std::string, QueryError> join_branch_expansion(
 std::expected<std::string, QueryError> expand_macro_text(Parser& parser, std::string_view name,
                                                          const Fragment& definition,
                                                          std::vector<Expr> arguments) {
-  auto texts = expand_macro(parser, name, definition, std::move(arguments));
-  if (!texts) return std::unexpected(std::move(texts.error()));
-  return join_expansion(name, *texts);
+  auto texts = KIV_TRY(expand_macro(parser, name, definition, std::move(arguments)));
+  return join_expansion(name, texts);
 }
 
 std::expected<std::string, QueryError> expand_macro_branch_text(Parser& parser,
                                                                 std::string_view name,
                                                                 const Fragment& definition,
                                                                 std::vector<Expr> arguments) {
-  auto texts = expand_macro(parser, name, definition, std::move(arguments));
-  if (!texts) return std::unexpected(std::move(texts.error()));
-  return join_branch_expansion(name, *texts);
+  auto texts = KIV_TRY(expand_macro(parser, name, definition, std::move(arguments)));
+  return join_branch_expansion(name, texts);
 }
 
 }  // namespace druvo

@@ -7,19 +7,18 @@
 #include "druvo/parser/parse_fragment_ref.hpp"
 #include "druvo/parser/shared_checks.hpp"
 #include "druvo/parser/syntax_size.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
 std::expected<Invocation, QueryError> read_invocation(Parser& parser) {
-  auto budget = parser.enter_budget();
-  if (!budget) return std::unexpected(std::move(budget.error()));
-  auto ref = parse_fragment_ref(parser);
-  if (!ref) return std::unexpected(std::move(ref.error()));
-  const Fragment* definition = lookup_fragment(parser.fragments, ref->name);
+  auto budget = KIV_TRY(parser.enter_budget());
+  auto ref = KIV_TRY(parse_fragment_ref(parser));
+  const Fragment* definition = lookup_fragment(parser.fragments, ref.name);
   if (definition == nullptr) {
-    return fail("unknown fragment '&" + ref->name + "'");
+    return fail("unknown fragment '&" + ref.name + "'");
   }
-  return Invocation{std::move(*budget), std::move(*ref), definition};
+  return Invocation{std::move(budget), std::move(ref), definition};
 }
 
 std::expected<void, QueryError> check_invocation_bang(const Invocation& invocation) {
@@ -30,9 +29,7 @@ std::expected<void, QueryError> check_invocation_bang(const Invocation& invocati
 std::expected<Invocation, QueryError> begin_invocation(Parser& parser) {
   auto invocation = read_invocation(parser);
   if (!invocation) return invocation;
-  if (auto bang = check_invocation_bang(*invocation); !bang) {
-    return std::unexpected(std::move(bang.error()));
-  }
+  KIV_TRY_VOID(check_invocation_bang(*invocation));
   return invocation;
 }
 
@@ -100,9 +97,7 @@ void substitute_predicates(std::vector<Predicate>& predicates, const ParamBindin
 
 std::expected<Query, QueryError> bound_copy(Parser& parser, const Query& body,
                                             const ParamBinding& binding) {
-  if (auto charged = charge_splice(parser, body, binding); !charged) {
-    return std::unexpected(std::move(charged.error()));
-  }
+  KIV_TRY_VOID(charge_splice(parser, body, binding));
   Query copy = body;
   substitute_params(copy, binding, binding);
   return copy;
@@ -111,9 +106,7 @@ std::expected<Query, QueryError> bound_copy(Parser& parser, const Query& body,
 std::expected<std::vector<Stage>, QueryError> bound_copy(Parser& parser,
                                                          const std::vector<Stage>& body,
                                                          const ParamBinding& binding) {
-  if (auto charged = charge_splice(parser, body, binding); !charged) {
-    return std::unexpected(std::move(charged.error()));
-  }
+  KIV_TRY_VOID(charge_splice(parser, body, binding));
   std::vector<Stage> copy = body;
   for (Stage& stage : copy) substitute_params(stage, binding, binding);
   return copy;
@@ -122,9 +115,7 @@ std::expected<std::vector<Stage>, QueryError> bound_copy(Parser& parser,
 std::expected<std::vector<Predicate>, QueryError> bound_copy(Parser& parser,
                                                              const std::vector<Predicate>& body,
                                                              const ParamBinding& binding) {
-  if (auto charged = charge_splice(parser, body, binding); !charged) {
-    return std::unexpected(std::move(charged.error()));
-  }
+  KIV_TRY_VOID(charge_splice(parser, body, binding));
   std::vector<Predicate> copy = body;
   substitute_predicates(copy, binding);
   return copy;

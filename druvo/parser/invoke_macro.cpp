@@ -10,6 +10,7 @@
 #include "druvo/parser/parse_pipeline.hpp"
 #include "druvo/parser/parse_query.hpp"
 #include "druvo/parser/syntax_size.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -85,9 +86,7 @@ std::expected<Query, QueryError> parse_expansion_query(Parser& parser, std::stri
   }
   auto query = parse_top_level(inner);
   if (!query) return std::unexpected(in_expansion(name, expansion.text, query.error()));
-  if (auto charged = charge_expansion(parser, name, expansion, *query); !charged) {
-    return std::unexpected(std::move(charged.error()));
-  }
+  KIV_TRY_VOID(charge_expansion(parser, name, expansion, *query));
   return query;
 }
 
@@ -101,61 +100,59 @@ std::expected<Query, QueryError> expand_macro_at_branch_head(Parser& parser,
                                                              Invocation& invocation) {
   const std::string& name = invocation.name();
   auto expansion =
-      lex_expansion(name, expand_macro_branch_text(parser, name, definition_of(invocation),
-                                                   std::move(invocation.ref.args)));
-  if (!expansion) return std::unexpected(std::move(expansion.error()));
-  if (expansion->opens_with_pipe()) {
+      KIV_TRY(lex_expansion(name, expand_macro_branch_text(parser, name, definition_of(invocation),
+                                                           std::move(invocation.ref.args))));
+  if (expansion.opens_with_pipe()) {
     return std::unexpected(QueryError::parse("macro " + amp(name) +
                                              " expanded to a pipeline fragment ('" +
-                                             expansion->text + "'); invoke it after a pipe"));
+                                             expansion.text + "'); invoke it after a pipe"));
   }
-  return parse_expansion_query(parser, name, *expansion, false);
+  return parse_expansion_query(parser, name, expansion, false);
 }
 
 std::expected<Query, QueryError> expand_macro_at_path(Parser& parser, Invocation& invocation) {
   const std::string& name = invocation.name();
   auto expansion =
-      lex_expansion(name, expand_macro_branch_text(parser, name, definition_of(invocation),
-                                                   std::move(invocation.ref.args)));
-  if (!expansion) return std::unexpected(std::move(expansion.error()));
-  if (expansion->opens_with_pipe()) {
+      KIV_TRY(lex_expansion(name, expand_macro_branch_text(parser, name, definition_of(invocation),
+                                                           std::move(invocation.ref.args))));
+  if (expansion.opens_with_pipe()) {
     return std::unexpected(QueryError::parse(
-        "macro " + amp(name) + " expanded to a pipeline fragment ('" + expansion->text +
+        "macro " + amp(name) + " expanded to a pipeline fragment ('" + expansion.text +
         "'); at path position it must expand to navigation steps"));
   }
-  return parse_expansion_query(parser, name, *expansion, true);
+  return parse_expansion_query(parser, name, expansion, true);
 }
 
 std::expected<void, QueryError> expand_macro_in_pipe(Parser& parser, Invocation& invocation,
                                                      std::string_view pipe,
                                                      std::vector<Stage>& stages) {
   const std::string& name = invocation.name();
-  auto expansion = lex_expansion(name, expand_macro_text(parser, name, definition_of(invocation),
-                                                         std::move(invocation.ref.args)));
-  if (!expansion) return std::unexpected(std::move(expansion.error()));
-  if (!expansion->opens_with_pipe()) {
+  auto expansion =
+      KIV_TRY(lex_expansion(name, expand_macro_text(parser, name, definition_of(invocation),
+                                                    std::move(invocation.ref.args))));
+  if (!expansion.opens_with_pipe()) {
     return std::unexpected(QueryError::parse("macro " + amp(name) +
-                                             " expanded to a query fragment ('" + expansion->text +
+                                             " expanded to a query fragment ('" + expansion.text +
                                              "'); invoke it at path position"));
   }
-  std::string_view own = expansion->tokens.front().kind == TokenKind::At ? "@|" : "|";
+  std::string_view own = expansion.tokens.front().kind == TokenKind::At ? "@|" : "|";
   if (own != pipe) {
     return std::unexpected(QueryError::parse(
         "macro " + amp(name) + " expanded to a '" + std::string(own) + "' pipeline ('" +
-        expansion->text + "') but was invoked with '" + std::string(pipe) + "'"));
+        expansion.text + "') but was invoked with '" + std::string(pipe) + "'"));
   }
-  Parser inner = expansion_parser(parser, name, *expansion);
+  Parser inner = expansion_parser(parser, name, expansion);
   std::vector<Stage> read;
   if (auto parsed = parse_pipeline(inner, read, false); !parsed) {
-    return std::unexpected(in_expansion(name, expansion->text, parsed.error()));
+    return std::unexpected(in_expansion(name, expansion.text, parsed.error()));
   }
   if (!inner.at_end()) {
     return std::unexpected(QueryError::parse("macro " + amp(name) +
                                              " expanded to text with trailing content ('" +
-                                             expansion->text + "')"));
+                                             expansion.text + "')"));
   }
-  if (auto charged = parser.charge_nodes(stages_size(read) + expansion->tokens.size()); !charged) {
-    return std::unexpected(in_expansion(name, expansion->text, charged.error()));
+  if (auto charged = parser.charge_nodes(stages_size(read) + expansion.tokens.size()); !charged) {
+    return std::unexpected(in_expansion(name, expansion.text, charged.error()));
   }
   stages.insert(stages.end(), std::make_move_iterator(read.begin()),
                 std::make_move_iterator(read.end()));
@@ -165,21 +162,18 @@ std::expected<void, QueryError> expand_macro_in_pipe(Parser& parser, Invocation&
 std::expected<Expr, QueryError> expand_macro_operand(Parser& parser, Invocation& invocation) {
   const std::string& name = invocation.name();
   auto expansion =
-      lex_expansion(name, expand_macro_branch_text(parser, name, definition_of(invocation),
-                                                   std::move(invocation.ref.args)));
-  if (!expansion) return std::unexpected(std::move(expansion.error()));
-  Parser inner = expansion_parser(parser, name, *expansion);
+      KIV_TRY(lex_expansion(name, expand_macro_branch_text(parser, name, definition_of(invocation),
+                                                           std::move(invocation.ref.args))));
+  Parser inner = expansion_parser(parser, name, expansion);
   inner.scope_depth = parser.scope_depth;
   auto expr = parse_value_expr(inner);
-  if (!expr) return std::unexpected(in_expansion(name, expansion->text, expr.error()));
+  if (!expr) return std::unexpected(in_expansion(name, expansion.text, expr.error()));
   if (!inner.at_end()) {
     return std::unexpected(QueryError::parse("macro " + amp(name) +
                                              " expanded to text with trailing content ('" +
-                                             expansion->text + "')"));
+                                             expansion.text + "')"));
   }
-  if (auto charged = charge_expansion(parser, name, *expansion, *expr); !charged) {
-    return std::unexpected(std::move(charged.error()));
-  }
+  KIV_TRY_VOID(charge_expansion(parser, name, expansion, *expr));
   return expr;
 }
 

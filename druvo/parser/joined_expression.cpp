@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "druvo/parser/parse_union.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -34,9 +35,7 @@ std::expected<Query, QueryError> parse_joined_expression(Parser& parser) {
     if (outer) parser.advance();
     auto joined = parse_union(parser);
     if (!joined) return joined;
-    if (auto appended = append_joined(*driver, std::move(*joined), outer); !appended) {
-      return std::unexpected(std::move(appended.error()));
-    }
+    KIV_TRY_VOID(append_joined(*driver, std::move(*joined), outer));
   }
   move_trailing_pipeline(*driver);
   return driver;

@@ -7,6 +7,7 @@
 
 #include "druvo/parser/parse_expression.hpp"
 #include "druvo/syntax/word_tests.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -43,12 +44,11 @@ std::expected<StageArg, QueryError> parse_argument(Parser& parser) {
       return std::move(*span);
     }
   }
-  auto expr = parse_value_expr(parser);
-  if (!expr) return std::unexpected(std::move(expr.error()));
-  if (expr->kind() == ExprKind::Literal) {
-    return StageArg::Literal{std::move(std::get<Expr::Literal>(expr->v).value)};
+  auto expr = KIV_TRY(parse_value_expr(parser));
+  if (expr.kind() == ExprKind::Literal) {
+    return StageArg::Literal{std::move(std::get<Expr::Literal>(expr.v).value)};
   }
-  return StageArg::Expr{std::move(*expr)};
+  return StageArg::Expr{std::move(expr)};
 }
 
 }  // namespace
@@ -67,16 +67,12 @@ std::expected<Call, QueryError> parse_call(Parser& parser) {
       parser.advance();
     } else {
       while (true) {
-        auto arg = parse_argument(parser);
-        if (!arg) return std::unexpected(std::move(arg.error()));
-        call.args.push_back(std::move(*arg));
+        auto arg = KIV_TRY(parse_argument(parser));
+        call.args.push_back(std::move(arg));
         if (!parser.at(TokenKind::Comma)) break;
         parser.advance();
       }
-      if (auto closed = parser.expect(TokenKind::RParen, "')' to close function arguments");
-          !closed) {
-        return std::unexpected(std::move(closed.error()));
-      }
+      KIV_TRY_VOID(parser.expect(TokenKind::RParen, "')' to close function arguments"));
     }
   }
   if (call.name != "window") {

@@ -9,6 +9,7 @@
 #include "druvo/parser/parse_predicate.hpp"
 #include "druvo/parser/shared_checks.hpp"
 #include "druvo/syntax/word_tests.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -18,9 +19,7 @@ std::expected<std::vector<std::string>, QueryError> parse_parameter_list(Parser&
   std::vector<std::string> params;
   parser.advance();  // "("
   while (true) {
-    if (auto dollar = parser.expect(TokenKind::Dollar, "'$' before a parameter name"); !dollar) {
-      return std::unexpected(std::move(dollar.error()));
-    }
+    KIV_TRY_VOID(parser.expect(TokenKind::Dollar, "'$' before a parameter name"));
     const Token* name = parser.current();
     if (!is_unquoted_name(name)) return fail("expected a parameter name after '$'");
     if (collides_with_scope_operand(name->text)) {
@@ -32,10 +31,7 @@ std::expected<std::vector<std::string>, QueryError> parse_parameter_list(Parser&
       parser.advance();
       continue;
     }
-    if (auto closed = parser.expect(TokenKind::RParen, "')' to close the parameter list");
-        !closed) {
-      return std::unexpected(std::move(closed.error()));
-    }
+    KIV_TRY_VOID(parser.expect(TokenKind::RParen, "')' to close the parameter list"));
     return params;
   }
 }
@@ -43,9 +39,8 @@ std::expected<std::vector<std::string>, QueryError> parse_parameter_list(Parser&
 std::expected<FragmentBody, QueryError> parse_predicate_body(Parser& parser) {
   FragmentBody::Predicates body;
   while (parser.at(TokenKind::LBracket)) {
-    auto predicate = parse_predicate(parser);
-    if (!predicate) return std::unexpected(std::move(predicate.error()));
-    body.predicates.push_back(std::move(*predicate));
+    auto predicate = KIV_TRY(parse_predicate(parser));
+    body.predicates.push_back(std::move(predicate));
   }
   return body;
 }
@@ -53,9 +48,7 @@ std::expected<FragmentBody, QueryError> parse_predicate_body(Parser& parser) {
 std::expected<FragmentBody, QueryError> parse_pipeline_body(Parser& parser,
                                                             const std::string& name) {
   FragmentBody::Pipeline body;
-  if (auto stages = parse_pipeline(parser, body.stages, false); !stages) {
-    return std::unexpected(std::move(stages.error()));
-  }
+  KIV_TRY_VOID(parse_pipeline(parser, body.stages, false));
   if (body.stages.empty()) return fail("fragment '&" + name + "' has an empty body");
   return body;
 }
@@ -98,9 +91,8 @@ std::expected<void, QueryError> parse_fragment_def(Parser& parser) {
     return fail("fragment '&" + fragment.name + "' is already defined");
   }
   if (parser.at(TokenKind::LParen)) {
-    auto params = parse_parameter_list(parser);
-    if (!params) return std::unexpected(std::move(params.error()));
-    fragment.params = std::move(*params);
+    auto params = KIV_TRY(parse_parameter_list(parser));
+    fragment.params = std::move(params);
   }
   if (auto colon = parser.expect(TokenKind::Colon, "':' between the fragment name and its body");
       !colon) {

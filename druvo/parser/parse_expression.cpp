@@ -13,6 +13,7 @@
 #include "druvo/parser/parse_pipeline.hpp"
 #include "druvo/parser/parse_predicate.hpp"
 #include "druvo/parser/pipe_fragment.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -56,8 +57,7 @@ std::optional<ArithOp> multiplicative_operator(const Parser& parser) {
 }
 
 std::expected<Cond, QueryError> nested_negation(Parser& parser) {
-  auto level = parser.enter_nested();
-  if (!level) return std::unexpected(std::move(level.error()));
+  auto level = KIV_TRY(parser.enter_nested());
   return parse_negation(parser);
 }
 
@@ -80,19 +80,16 @@ std::expected<Cond, QueryError> parse_negation(Parser& parser) {
     if (!operand) return operand;
     return Cond::Not{std::move(*operand)};
   }
-  auto lhs = parse_additive(parser);
-  if (!lhs) return std::unexpected(std::move(lhs.error()));
+  auto lhs = KIV_TRY(parse_additive(parser));
   std::optional<CmpOp> op = comparison_operator(parser.current());
-  if (!op) return Cond::Test{std::move(*lhs)};
+  if (!op) return Cond::Test{std::move(lhs)};
   parser.advance();
-  auto rhs = parse_additive(parser);
-  if (!rhs) return std::unexpected(std::move(rhs.error()));
-  return Cond::Compare{std::move(*lhs), *op, std::move(*rhs)};
+  auto rhs = KIV_TRY(parse_additive(parser));
+  return Cond::Compare{std::move(lhs), *op, std::move(rhs)};
 }
 
 std::expected<Expr, QueryError> nested_unary(Parser& parser) {
-  auto level = parser.enter_nested();
-  if (!level) return std::unexpected(std::move(level.error()));
+  auto level = KIV_TRY(parser.enter_nested());
   return parse_unary(parser);
 }
 
@@ -118,9 +115,8 @@ std::expected<void, QueryError> parse_group_pipes(Parser& parser, std::vector<St
   while (true) {
     if (parser.at(TokenKind::Dollar) && parser.peek_is(1, TokenKind::Pipe)) {
       parser.advance(2);
-      auto stage = parse_map_stage(parser);
-      if (!stage) return std::unexpected(std::move(stage.error()));
-      stages.emplace_back(Stage::Map{std::move(*stage)});
+      auto stage = KIV_TRY(parse_map_stage(parser));
+      stages.emplace_back(Stage::Map{std::move(stage)});
     } else if (parser.at(TokenKind::Pipe)) {
       parser.advance();
       if (parser.at(TokenKind::Amp)) {
@@ -129,9 +125,8 @@ std::expected<void, QueryError> parse_group_pipes(Parser& parser, std::vector<St
         }
         continue;
       }
-      auto stage = parse_expr_pipe_stage(parser);
-      if (!stage) return std::unexpected(std::move(stage.error()));
-      stages.push_back(std::move(*stage));
+      auto stage = KIV_TRY(parse_expr_pipe_stage(parser));
+      stages.push_back(std::move(stage));
     } else if (parser.at(TokenKind::At) && parser.peek_is(1, TokenKind::Pipe)) {
       parser.advance(2);
       if (auto read = parse_group_aggregate(parser, stages); !read) return read;
@@ -147,12 +142,8 @@ std::expected<Expr, QueryError> parse_group(Parser& parser) {
   auto inner = parse_value_expr(parser);
   if (!inner) return inner;
   std::vector<Stage> stages;
-  if (auto pipes = parse_group_pipes(parser, stages); !pipes) {
-    return std::unexpected(std::move(pipes.error()));
-  }
-  if (auto closed = parser.expect(TokenKind::RParen, "')' to close a group"); !closed) {
-    return std::unexpected(std::move(closed.error()));
-  }
+  KIV_TRY_VOID(parse_group_pipes(parser, stages));
+  KIV_TRY_VOID(parser.expect(TokenKind::RParen, "')' to close a group"));
   if (stages.empty()) return inner;
   return Expr::Piped{std::move(*inner), std::move(stages)};
 }
@@ -213,9 +204,7 @@ std::expected<Expr, QueryError> parse_value_match(Parser& parser, Expr subject) 
     parser.advance();  // "?"
     auto result = parse_additive(parser);
     if (!result) return result;
-    if (auto colon = parser.expect(TokenKind::Colon, "':' after a value-match arm"); !colon) {
-      return std::unexpected(std::move(colon.error()));
-    }
+    KIV_TRY_VOID(parser.expect(TokenKind::Colon, "':' after a value-match arm"));
     arms.push_back(MatchArm{std::move(key), regex, std::move(*result)});
   }
 }
@@ -223,31 +212,27 @@ std::expected<Expr, QueryError> parse_value_match(Parser& parser, Expr subject) 
 }  // namespace
 
 std::expected<Expr, QueryError> parse_value_expr(Parser& parser) {
-  auto cond = parse_condition(parser);
-  if (!cond) return std::unexpected(std::move(cond.error()));
+  auto cond = KIV_TRY(parse_condition(parser));
   if (parser.at(TokenKind::Question)) {
     parser.advance();
     auto if_true = parse_value_expr(parser);
     if (!if_true) return if_true;
-    if (auto colon = parser.expect(TokenKind::Colon, "':' between the conditional's branches");
-        !colon) {
-      return std::unexpected(std::move(colon.error()));
-    }
+    KIV_TRY_VOID(parser.expect(TokenKind::Colon, "':' between the conditional's branches"));
     auto if_false = parse_value_expr(parser);
     if (!if_false) return if_false;
-    return Expr::Cond{std::move(*cond), std::move(*if_true), std::move(*if_false)};
+    return Expr::Cond{std::move(cond), std::move(*if_true), std::move(*if_false)};
   }
-  bool test = cond->kind() == CondKind::Test;
+  bool test = cond.kind() == CondKind::Test;
   if (parser.at(TokenKind::QuestionEq)) {
     if (!test) {
       return std::unexpected(
           value_match_error("the value match compares a VALUE: '(x ?= k ? r : else)'", 22,
                             "\u2014 a boolean condition belongs to the plain conditional"));
     }
-    return parse_value_match(parser, std::move(std::get<Cond::Test>(cond->v).expr));
+    return parse_value_match(parser, std::move(std::get<Cond::Test>(cond.v).expr));
   }
-  if (test) return std::move(std::get<Cond::Test>(cond->v).expr);
-  return Expr::Parens{std::move(*cond)};
+  if (test) return std::move(std::get<Cond::Test>(cond.v).expr);
+  return Expr::Parens{std::move(cond)};
 }
 
 std::expected<Cond, QueryError> parse_condition(Parser& parser) {

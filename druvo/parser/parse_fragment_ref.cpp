@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "druvo/parser/parse_expression.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -27,9 +28,8 @@ std::expected<void, QueryError> parse_arguments(Parser& parser, FragmentRef& ref
     return {};
   }
   while (true) {
-    auto argument = parse_value_expr(parser);
-    if (!argument) return std::unexpected(std::move(argument.error()));
-    ref.args.push_back(std::move(*argument));
+    auto argument = KIV_TRY(parse_value_expr(parser));
+    ref.args.push_back(std::move(argument));
     if (parser.at(TokenKind::Comma)) {
       parser.advance();
       continue;
@@ -41,9 +41,7 @@ std::expected<void, QueryError> parse_arguments(Parser& parser, FragmentRef& ref
 }  // namespace
 
 std::expected<FragmentRef, QueryError> parse_fragment_ref(Parser& parser) {
-  if (auto amp = parser.expect(TokenKind::Amp, "'&'"); !amp) {
-    return std::unexpected(std::move(amp.error()));
-  }
+  KIV_TRY_VOID(parser.expect(TokenKind::Amp, "'&'"));
   const Token* name = parser.current();
   if (name == nullptr || name->kind != TokenKind::Name || name->quoted) {
     return fail("expected a fragment name after '&'");
@@ -56,9 +54,7 @@ std::expected<FragmentRef, QueryError> parse_fragment_ref(Parser& parser) {
     ref.bang = true;
   }
   if (parser.at(TokenKind::LParen)) {
-    if (auto arguments = parse_arguments(parser, ref); !arguments) {
-      return std::unexpected(std::move(arguments.error()));
-    }
+    KIV_TRY_VOID(parse_arguments(parser, ref));
   }
   return ref;
 }

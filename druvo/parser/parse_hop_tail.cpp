@@ -3,6 +3,7 @@
 #include "druvo/parser/parse_predicate.hpp"
 #include "druvo/parser/parse_trait_selector.hpp"
 #include "druvo/parser/trait_clauses.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -13,16 +14,14 @@ namespace {
 std::expected<bool, QueryError> parse_trait_filter(Parser& parser, Step::Hop& hop) {
   ParserCheckpoint before = parser.checkpoint();
   parser.advance();  // "<"
-  auto selector = parse_trait_selector(parser);
-  if (!selector) return std::unexpected(std::move(selector.error()));
-  if (!*selector || !parser.at(TokenKind::Gt)) {
+  auto selector = KIV_TRY(parse_trait_selector(parser));
+  if (!selector || !parser.at(TokenKind::Gt)) {
     parser.restore(before);
     return false;
   }
   parser.advance();  // ">"
-  auto clauses = to_clauses(to_negation_normal_form(**selector));
-  if (!clauses) return std::unexpected(std::move(clauses.error()));
-  for (TraitClause& clause : *clauses) hop.traits.push_back(std::move(clause));
+  auto clauses = KIV_TRY(to_clauses(to_negation_normal_form(*selector)));
+  for (TraitClause& clause : clauses) hop.traits.push_back(std::move(clause));
   return true;
 }
 
@@ -30,14 +29,12 @@ std::expected<bool, QueryError> parse_trait_filter(Parser& parser, Step::Hop& ho
 
 std::expected<void, QueryError> parse_hop_tail(Parser& parser, Step::Hop& hop) {
   while (parser.at(TokenKind::Lt)) {
-    auto filtered = parse_trait_filter(parser, hop);
-    if (!filtered) return std::unexpected(std::move(filtered.error()));
-    if (!*filtered) break;
+    auto filtered = KIV_TRY(parse_trait_filter(parser, hop));
+    if (!filtered) break;
   }
   while (parser.at(TokenKind::LBracket)) {
-    auto predicate = parse_predicate(parser);
-    if (!predicate) return std::unexpected(std::move(predicate.error()));
-    hop.predicates.push_back(std::move(*predicate));
+    auto predicate = KIV_TRY(parse_predicate(parser));
+    hop.predicates.push_back(std::move(predicate));
   }
   // "$|" outside a path pattern is a map pipe and belongs to the caller.
   if (parser.at(TokenKind::Dollar) &&

@@ -7,6 +7,7 @@
 #include "druvo/lexer/tokenize.hpp"
 #include "druvo/parser/parse_expression.hpp"
 #include "druvo/stdlib/function_registry.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -61,9 +62,8 @@ std::expected<Expr, QueryError> build_interp(Parser& parser, std::span<const Int
       interp.segments.emplace_back(InterpSegment::Text{part.text});
       continue;
     }
-    auto expr = parse_hole(parser, part.text);
-    if (!expr) return std::unexpected(std::move(expr.error()));
-    interp.segments.emplace_back(InterpSegment::Expr{std::move(*expr)});
+    auto expr = KIV_TRY(parse_hole(parser, part.text));
+    interp.segments.emplace_back(InterpSegment::Expr{std::move(expr)});
   }
   return interp;
 }
@@ -75,9 +75,8 @@ std::expected<Stage, QueryError> shell_stage(Parser& parser, std::span<const Int
   if (parts.size() == 1 && parts.front().kind == InterpPartKind::Text) {
     sh.args.emplace_back(StageArg::Literal{Value::text(parts.front().text)});
   } else {
-    auto interp = build_interp(parser, parts);
-    if (!interp) return std::unexpected(std::move(interp.error()));
-    sh.args.emplace_back(StageArg::Expr{std::move(*interp)});
+    auto interp = KIV_TRY(build_interp(parser, parts));
+    sh.args.emplace_back(StageArg::Expr{std::move(interp)});
   }
   return sh;
 }

@@ -4,6 +4,7 @@
 #include "druvo/parser/parse_definition.hpp"
 #include "druvo/parser/parse_union.hpp"
 #include "druvo/syntax/word_tests.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -48,10 +49,7 @@ std::expected<MacroParams, QueryError> parse_macro_params(Parser& parser, bool d
       parser.advance();
       continue;
     }
-    if (auto closed = parser.expect(TokenKind::RParen, "')' to close the parameter list");
-        !closed) {
-      return std::unexpected(std::move(closed.error()));
-    }
+    KIV_TRY_VOID(parser.expect(TokenKind::RParen, "')' to close the parameter list"));
     return out;
   }
 }
@@ -76,10 +74,9 @@ std::expected<void, QueryError> parse_macro_def(Parser& parser) {
     return fail("fragment '&" + macro.name + "' is already defined");
   }
   if (parser.at(TokenKind::LParen)) {
-    auto params = parse_macro_params(parser, macro.data_aware);
-    if (!params) return std::unexpected(std::move(params.error()));
-    macro.params = std::move(params->params);
-    macro.rest = std::move(params->rest);
+    auto params = KIV_TRY(parse_macro_params(parser, macro.data_aware));
+    macro.params = std::move(params.params);
+    macro.rest = std::move(params.rest);
   }
   if (auto colon = parser.expect(TokenKind::Colon, "':' between the macro name and its body");
       !colon) {

@@ -20,6 +20,7 @@
 #include "druvo/parser/pipe_fragment.hpp"
 #include "druvo/parser/step_at_depth.hpp"
 #include "druvo/syntax/word_tests.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -49,21 +50,17 @@ template <class Continues>
 std::expected<void, QueryError> read_steps(Parser& parser, std::vector<Step>& steps,
                                            Continues continues) {
   while (continues(parser)) {
-    auto step = step_at_depth(parser);
-    if (!step) return std::unexpected(std::move(step.error()));
-    steps.push_back(std::move(*step));
+    auto step = KIV_TRY(step_at_depth(parser));
+    steps.push_back(std::move(step));
   }
   return {};
 }
 
 // The steps and projection of an operand path, after its anchor.
 std::expected<Expr, QueryError> operand_path(Parser& parser, Branch branch) {
-  if (auto steps = read_steps(parser, branch.steps, continues_operand_path); !steps) {
-    return std::unexpected(std::move(steps.error()));
-  }
-  auto projection = parse_projection(parser);
-  if (!projection) return std::unexpected(std::move(projection.error()));
-  branch.projection = std::move(*projection);
+  KIV_TRY_VOID(read_steps(parser, branch.steps, continues_operand_path));
+  auto projection = KIV_TRY(parse_projection(parser));
+  branch.projection = std::move(projection);
   return Expr::Path{std::move(branch)};
 }
 
@@ -96,12 +93,9 @@ std::expected<Expr, QueryError> joined_context(Parser& parser, std::string_view 
   auto continues = [](const Parser& p) {
     return p.at(TokenKind::Slash) || p.at(TokenKind::SlashSlash) || p.at(TokenKind::LParen);
   };
-  if (auto steps = read_steps(parser, context.steps, continues); !steps) {
-    return std::unexpected(std::move(steps.error()));
-  }
-  auto projection = parse_projection(parser);
-  if (!projection) return std::unexpected(std::move(projection.error()));
-  context.projection = std::move(*projection);
+  KIV_TRY_VOID(read_steps(parser, context.steps, continues));
+  auto projection = KIV_TRY(parse_projection(parser));
+  context.projection = std::move(projection);
   return context;
 }
 
@@ -135,9 +129,9 @@ std::expected<Expr, QueryError> scope_operand(Parser& parser) {
     return Expr::Capture{group};
   }
   if (view == "-") {
-    auto projection = edge_projection(parser, "an edge carries plain properties only ($-::prop)");
-    if (!projection) return std::unexpected(std::move(projection.error()));
-    return Expr::Edge{std::move(*projection)};
+    auto projection =
+        KIV_TRY(edge_projection(parser, "an edge carries plain properties only ($-::prop)"));
+    return Expr::Edge{std::move(projection)};
   }
   for (const std::string& param : parser.params) {
     if (param == text) return Expr::Param{std::move(text)};
@@ -161,12 +155,9 @@ std::expected<Expr, QueryError> outer_operand(Parser& parser) {
     auto continues = [](const Parser& p) {
       return p.at(TokenKind::Slash) || p.at(TokenKind::SlashSlash);
     };
-    if (auto steps = read_steps(parser, branch.steps, continues); !steps) {
-      return std::unexpected(std::move(steps.error()));
-    }
-    auto projection = parse_projection(parser);
-    if (!projection) return std::unexpected(std::move(projection.error()));
-    branch.projection = std::move(*projection);
+    KIV_TRY_VOID(read_steps(parser, branch.steps, continues));
+    auto projection = KIV_TRY(parse_projection(parser));
+    branch.projection = std::move(projection);
     inner = Expr::Path{std::move(branch)};
   } else {
     auto read = scope_operand(parser);
@@ -204,13 +195,12 @@ std::expected<Expr, QueryError> context_operand(Parser& parser) {
   parser.advance(2);
   if (which == '.') return Expr::Recall{RecallRef::Register{}};
   if (which == '*') {
-    auto projection = parse_projection(parser);
-    if (!projection) return std::unexpected(std::move(projection.error()));
-    return Expr::Capsae{std::move(*projection)};
+    auto projection = KIV_TRY(parse_projection(parser));
+    return Expr::Capsae{std::move(projection)};
   }
-  auto projection = edge_projection(parser, "an edge carries plain properties only (@-::prop)");
-  if (!projection) return std::unexpected(std::move(projection.error()));
-  return Expr::Edges{std::move(*projection)};
+  auto projection =
+      KIV_TRY(edge_projection(parser, "an edge carries plain properties only (@-::prop)"));
+  return Expr::Edges{std::move(projection)};
 }
 
 bool at_call(const Parser& parser) {
@@ -221,18 +211,17 @@ bool at_call(const Parser& parser) {
 
 // «f(x, a)»: the first argument rides as the topic of the function stage f(a).
 std::expected<Expr, QueryError> call_operand(Parser& parser) {
-  auto call = parse_call(parser);
-  if (!call) return std::unexpected(std::move(call.error()));
-  const std::string& name = call->name;
+  auto call = KIV_TRY(parse_call(parser));
+  const std::string& name = call.name;
   if (name == "now") {
-    if (!call->args.empty()) return fail("now() takes no arguments (it is the invocation instant)");
+    if (!call.args.empty()) return fail("now() takes no arguments (it is the invocation instant)");
     return Expr::Now{};
   }
-  if (call->args.empty()) {
+  if (call.args.empty()) {
     return fail("a call operand needs a first argument to ride as the topic ('" + name +
                 "(x)' is '(x | " + name + ")'); only now() is nullary");
   }
-  StageArg& first = call->args.front();
+  StageArg& first = call.args.front();
   Expr topic;
   switch (first.kind()) {
     case StageArgKind::Literal:
@@ -244,11 +233,10 @@ std::expected<Expr, QueryError> call_operand(Parser& parser) {
     case StageArgKind::Span:
       return fail("'" + name + "(...)' as an operand cannot ride a range as its topic");
   }
-  call->args.erase(call->args.begin());
-  auto row = check_function_stage(name, call->args);
-  if (!row) return std::unexpected(std::move(row.error()));
+  call.args.erase(call.args.begin());
+  auto row = KIV_TRY(check_function_stage(name, call.args));
   std::vector<Stage> stages;
-  stages.emplace_back(Stage::Func{std::move(call->name), std::move(call->args), *row});
+  stages.emplace_back(Stage::Func{std::move(call.name), std::move(call.args), row});
   return Expr::Piped{std::move(topic), std::move(stages)};
 }
 
@@ -318,10 +306,9 @@ std::expected<Expr, QueryError> parse_operand(Parser& parser) {
 }
 
 std::expected<Expr, QueryError> parse_pattern_operand(Parser& parser) {
-  auto group = parse_pattern_group(parser, std::nullopt);
-  if (!group) return std::unexpected(std::move(group.error()));
+  auto group = KIV_TRY(parse_pattern_group(parser, std::nullopt));
   Branch branch;
-  branch.steps.push_back(std::move(*group));
+  branch.steps.push_back(std::move(group));
   return operand_path(parser, std::move(branch));
 }
 

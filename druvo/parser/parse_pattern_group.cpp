@@ -11,6 +11,7 @@
 #include "druvo/parser/parse_union.hpp"
 #include "druvo/parser/splice_fragment.hpp"
 #include "druvo/parser/step_at_depth.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -46,14 +47,11 @@ std::expected<Step, QueryError> parse_pattern_push(Parser& parser) {
       }
     }
     if (!read_query) {
-      auto expr = parse_additive(parser);
-      if (!expr) return std::unexpected(std::move(expr.error()));
-      push.body = PushBody::Expr{std::move(*expr)};
+      auto expr = KIV_TRY(parse_additive(parser));
+      push.body = PushBody::Expr{std::move(expr)};
     }
   }
-  if (auto closed = parser.expect(TokenKind::RParen, "')' to close a pattern push"); !closed) {
-    return std::unexpected(std::move(closed.error()));
-  }
+  KIV_TRY_VOID(parser.expect(TokenKind::RParen, "')' to close a pattern push"));
   return push;
 }
 
@@ -70,12 +68,9 @@ std::expected<std::vector<Step>, QueryError> parse_distributed_alternative(Parse
   hop.reach = op.reach;
   hop.property = op.property;
   hop.hint = op.hint;
-  auto matcher = parse_name_matcher(parser);
-  if (!matcher) return std::unexpected(std::move(matcher.error()));
-  hop.matcher = std::move(*matcher);
-  if (auto tail = parse_hop_tail(parser, hop); !tail) {
-    return std::unexpected(std::move(tail.error()));
-  }
+  auto matcher = KIV_TRY(parse_name_matcher(parser));
+  hop.matcher = std::move(matcher);
+  KIV_TRY_VOID(parse_hop_tail(parser, hop));
   std::vector<Step> steps;
   steps.emplace_back(std::move(hop));
   return steps;
@@ -86,15 +81,14 @@ std::expected<std::vector<Step>, QueryError> parse_strict_alternative(Parser& pa
   std::vector<Step> steps;
   while (!parser.at_end() && !parser.at(TokenKind::Pipe) && !parser.at(TokenKind::RParen)) {
     if (parser.at(TokenKind::Amp)) {
-      auto projection = splice_fragment_mid_path(parser, steps, true);
-      if (!projection) return std::unexpected(std::move(projection.error()));
+      auto projection = KIV_TRY(splice_fragment_mid_path(parser, steps, true));
       // A splice into a group alternative refuses a fragment that ends in a projection.
-      if (*projection) throw std::logic_error("a group alternative took a projection");
+      if (projection) throw std::logic_error("a group alternative took a projection");
       continue;
     }
-    auto step = at_pattern_push(parser) ? parse_pattern_push(parser) : step_at_depth(parser);
-    if (!step) return std::unexpected(std::move(step.error()));
-    steps.push_back(std::move(*step));
+    auto step =
+        KIV_TRY(at_pattern_push(parser) ? parse_pattern_push(parser) : step_at_depth(parser));
+    steps.push_back(std::move(step));
   }
   bool has_hop = false;
   for (const Step& step : steps) {
@@ -115,10 +109,9 @@ std::expected<Step, QueryError> parse_pattern_group(Parser& parser,
     ScopedCount pattern_scope = parser.raise_pattern_depth();
     parser.advance();  // "("
     while (true) {
-      auto alternative =
-          op ? parse_distributed_alternative(parser, *op) : parse_strict_alternative(parser);
-      if (!alternative) return std::unexpected(std::move(alternative.error()));
-      group.alts.push_back(std::move(*alternative));
+      auto alternative = KIV_TRY(op ? parse_distributed_alternative(parser, *op)
+                                    : parse_strict_alternative(parser));
+      group.alts.push_back(std::move(alternative));
       if (parser.at(TokenKind::Pipe)) {
         parser.advance();
         continue;
@@ -130,18 +123,16 @@ std::expected<Step, QueryError> parse_pattern_group(Parser& parser,
       return fail("expected '|' or ')' in a path-pattern group");
     }
   }
-  auto quantifier = parse_quantifier(parser);
-  if (!quantifier) return std::unexpected(std::move(quantifier.error()));
-  if (*quantifier) {
-    group.min = (*quantifier)->min;
-    group.max = (*quantifier)->max;
+  auto quantifier = KIV_TRY(parse_quantifier(parser));
+  if (quantifier) {
+    group.min = quantifier->min;
+    group.max = quantifier->max;
   } else {
     group.min = 1;
     group.max = 1;
   }
-  auto predicates = parse_group_predicates(parser);
-  if (!predicates) return std::unexpected(std::move(predicates.error()));
-  group.predicates = std::move(*predicates);
+  auto predicates = KIV_TRY(parse_group_predicates(parser));
+  group.predicates = std::move(predicates);
   group.reach = parse_reach(parser);
   return group;
 }

@@ -19,6 +19,7 @@
 #include "druvo/stdlib/function_registry.hpp"
 #include "druvo/syntax/value_mode.hpp"
 #include "druvo/syntax/word_tests.hpp"
+#include "platform/expected/propagate.hpp"
 #include "platform/regex/regex.hpp"
 
 namespace druvo {
@@ -41,9 +42,8 @@ bool operator_follows(const Parser& parser) {
 }
 
 std::expected<Stage, QueryError> expression_stage(Parser& parser) {
-  auto expr = parse_additive(parser);
-  if (!expr) return std::unexpected(std::move(expr.error()));
-  return Stage::Expr{std::move(*expr)};
+  auto expr = KIV_TRY(parse_additive(parser));
+  return Stage::Expr{std::move(expr)};
 }
 
 // A bracket predicate of a stage, read with its own scope.
@@ -56,20 +56,17 @@ std::expected<Predicate, QueryError> stage_predicate(Parser& parser) {
 
 std::expected<void, QueryError> parse_collection_stage(Parser& parser, std::vector<Stage>& stages) {
   if (parser.at(TokenKind::LBracket)) {
-    auto predicate = stage_predicate(parser);
-    if (!predicate) return std::unexpected(std::move(predicate.error()));
-    if (predicate->kind() == PredicateKind::Cond) {
+    auto predicate = KIV_TRY(stage_predicate(parser));
+    if (predicate.kind() == PredicateKind::Cond) {
       return fail(
           "a condition filters per capsa; write '| [cond]' ('@| [n]' selects positionally)");
     }
-    stages.emplace_back(Stage::Select{std::move(*predicate)});
+    stages.emplace_back(Stage::Select{std::move(predicate)});
     return {};
   }
-  auto call = parse_call(parser);
-  if (!call) return std::unexpected(std::move(call.error()));
-  auto row = check_aggregate_stage(call->name, call->args);
-  if (!row) return std::unexpected(std::move(row.error()));
-  stages.emplace_back(Stage::Agg{std::move(call->name), std::move(call->args), *row});
+  auto call = KIV_TRY(parse_call(parser));
+  auto row = KIV_TRY(check_aggregate_stage(call.name, call.args));
+  stages.emplace_back(Stage::Agg{std::move(call.name), std::move(call.args), row});
   return {};
 }
 
@@ -101,9 +98,8 @@ std::expected<std::optional<Stage>, QueryError> navigation_stage(Parser& parser)
     // one too.
     parser.restore(start);
     if (pattern) return std::nullopt;
-    auto stage = expression_stage(parser);
-    if (!stage) return std::unexpected(std::move(stage.error()));
-    return std::move(*stage);
+    auto stage = KIV_TRY(expression_stage(parser));
+    return stage;
   }
   return Stage::Nav{std::move(*read)};
 }
@@ -153,25 +149,20 @@ std::expected<Stage, QueryError> push_stage(Parser& parser, bool scalar_mode) {
     parser.restore(start);
     parser.remember_failure(Attempt::SubcontextQuery, start);
   }
-  auto expr = parse_value_expr(parser);
-  if (!expr) return std::unexpected(std::move(expr.error()));
-  if (auto closed = parser.expect(TokenKind::RParen, "')' to close a subcontext"); !closed) {
-    return std::unexpected(std::move(closed.error()));
-  }
-  return Stage::ExprPush{std::move(name), std::move(*expr)};
+  auto expr = KIV_TRY(parse_value_expr(parser));
+  KIV_TRY_VOID(parser.expect(TokenKind::RParen, "')' to close a subcontext"));
+  return Stage::ExprPush{std::move(name), std::move(expr)};
 }
 
 std::expected<Stage, QueryError> function_stage(Parser& parser) {
-  auto call = parse_call(parser);
-  if (!call) return std::unexpected(std::move(call.error()));
-  if (call->name == "now") {
+  auto call = KIV_TRY(parse_call(parser));
+  if (call.name == "now") {
     return fail(
         "now() is a call operand (the invocation instant); it takes no topic \u2014 use it in "
         "expression position: [::date > now() - 12h]");
   }
-  auto row = check_function_stage(call->name, call->args);
-  if (!row) return std::unexpected(std::move(row.error()));
-  return Stage::Func{std::move(call->name), std::move(call->args), *row};
+  auto row = KIV_TRY(check_function_stage(call.name, call.args));
+  return Stage::Func{std::move(call.name), std::move(call.args), row};
 }
 
 // "%" is current: "%." or "%%.".
@@ -197,14 +188,13 @@ std::expected<Stage, QueryError> other_stage(Parser& parser, bool scalar_mode) {
     case TokenKind::Interp:
       return expression_stage(parser);
     case TokenKind::LBracket: {
-      auto predicate = stage_predicate(parser);
-      if (!predicate) return std::unexpected(std::move(predicate.error()));
-      if (predicate->kind() != PredicateKind::Cond) {
+      auto predicate = KIV_TRY(stage_predicate(parser));
+      if (predicate.kind() != PredicateKind::Cond) {
         return fail(
             "positional selection is whole-context; write '@| [n]' / '@| [a..b]' (a plain '| "
             "[cond]' filters per capsa)");
       }
-      return Stage::Filter{std::move(std::get<Predicate::Cond>(predicate->v).cond)};
+      return Stage::Filter{std::move(std::get<Predicate::Cond>(predicate.v).cond)};
     }
     case TokenKind::At:
       if (parser.peek_word(1, "-")) return expression_stage(parser);
@@ -267,9 +257,8 @@ std::expected<Stage, QueryError> parse_stage(Parser& parser, bool scalar_mode) {
     if (scalar_mode) {
       if (!paren) return std::unexpected(scalar_navigation());
     } else {
-      auto stage = navigation_stage(parser);
-      if (!stage) return std::unexpected(std::move(stage.error()));
-      if (*stage) return std::move(**stage);
+      auto stage = KIV_TRY(navigation_stage(parser));
+      if (stage) return std::move(*stage);
     }
   }
   return other_stage(parser, scalar_mode);
@@ -294,12 +283,11 @@ std::expected<Stage, QueryError> parse_map_stage(Parser& parser) {
         "\u2014 write '| /path' as its own stage");
   }
   if (parser.at(TokenKind::LBracket)) {
-    auto predicate = stage_predicate(parser);
-    if (!predicate) return std::unexpected(std::move(predicate.error()));
-    if (predicate->kind() == PredicateKind::Cond) {
-      return Stage::Filter{std::move(std::get<Predicate::Cond>(predicate->v).cond)};
+    auto predicate = KIV_TRY(stage_predicate(parser));
+    if (predicate.kind() == PredicateKind::Cond) {
+      return Stage::Filter{std::move(std::get<Predicate::Cond>(predicate.v).cond)};
     }
-    return Stage::Select{std::move(*predicate)};
+    return Stage::Select{std::move(predicate)};
   }
   return parse_expr_pipe_stage(parser);
 }
@@ -309,9 +297,8 @@ std::expected<void, QueryError> parse_pipeline(Parser& parser, std::vector<Stage
   while (true) {
     if (parser.at(TokenKind::Dollar) && parser.peek_is(1, TokenKind::Pipe)) {
       parser.advance(2);
-      auto stage = parse_map_stage(parser);
-      if (!stage) return std::unexpected(std::move(stage.error()));
-      stages.emplace_back(Stage::Map{std::move(*stage)});
+      auto stage = KIV_TRY(parse_map_stage(parser));
+      stages.emplace_back(Stage::Map{std::move(stage)});
       scalar_mode = true;
     } else if (parser.at(TokenKind::Pipe)) {
       parser.advance();
@@ -323,10 +310,9 @@ std::expected<void, QueryError> parse_pipeline(Parser& parser, std::vector<Stage
         }
         continue;
       }
-      auto stage = parse_stage(parser, scalar_mode);
-      if (!stage) return std::unexpected(std::move(stage.error()));
-      scalar_mode = value_mode_after(scalar_mode, *stage);
-      stages.push_back(std::move(*stage));
+      auto stage = KIV_TRY(parse_stage(parser, scalar_mode));
+      scalar_mode = value_mode_after(scalar_mode, stage);
+      stages.push_back(std::move(stage));
     } else if (parser.at(TokenKind::At)) {
       parser.advance();
       if (auto piped = parser.expect(TokenKind::Pipe, "'|' after '@' for aggregation"); !piped) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "druvo/parser/parse_expression.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -66,32 +67,27 @@ std::expected<Predicate, QueryError> parse_predicate(Parser& parser) {
   const Token* token = parser.current();
   if (token != nullptr && token->kind == TokenKind::Name && !token->quoted &&
       parser.peek_is(1, TokenKind::RBracket)) {
-    auto form = positional(token->text);
-    if (!form) return std::unexpected(std::move(form.error()));
-    if (*form) {
+    auto form = KIV_TRY(positional(token->text));
+    if (form) {
       parser.advance(2);
-      return std::move(**form);
+      return std::move(*form);
     }
   }
-  auto cond = parse_condition(parser);
-  if (!cond) return std::unexpected(std::move(cond.error()));
-  if (auto closed = parser.expect(TokenKind::RBracket, "']' to close a predicate"); !closed) {
-    return std::unexpected(std::move(closed.error()));
-  }
-  return Predicate::Cond{std::move(*cond)};
+  auto cond = KIV_TRY(parse_condition(parser));
+  KIV_TRY_VOID(parser.expect(TokenKind::RBracket, "']' to close a predicate"));
+  return Predicate::Cond{std::move(cond)};
 }
 
 std::expected<std::vector<Predicate>, QueryError> parse_group_predicates(Parser& parser) {
   std::vector<Predicate> predicates;
   while (parser.at(TokenKind::LBracket)) {
-    auto predicate = parse_predicate(parser);
-    if (!predicate) return std::unexpected(std::move(predicate.error()));
-    if (predicate->kind() != PredicateKind::Cond) {
+    auto predicate = KIV_TRY(parse_predicate(parser));
+    if (predicate.kind() != PredicateKind::Cond) {
       return fail(
           "a group takes expression predicates only (positional selection has no order across "
           "repetition tiers)");
     }
-    predicates.push_back(std::move(*predicate));
+    predicates.push_back(std::move(predicate));
   }
   return predicates;
 }

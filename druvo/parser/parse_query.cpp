@@ -4,6 +4,7 @@
 #include "druvo/parser/join_rules.hpp"
 #include "druvo/parser/joined_expression.hpp"
 #include "druvo/parser/parse_definition.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -24,17 +25,13 @@ std::expected<void, QueryError> parse_definitions(Parser& parser) {
 
 std::expected<Query, QueryError> parse_top_level(Parser& parser) {
   if (parser.tokens.empty()) return fail("empty query");
-  if (auto definitions = parse_definitions(parser); !definitions) {
-    return std::unexpected(std::move(definitions.error()));
-  }
+  KIV_TRY_VOID(parse_definitions(parser));
   auto query = parse_joined_expression(parser);
   if (!query) return query;
   if (const Token* trailing = parser.current()) {
     return fail("unexpected trailing input at token " + debug_token(*trailing));
   }
-  if (auto rules = check_join_rules(*query); !rules) {
-    return std::unexpected(std::move(rules.error()));
-  }
+  KIV_TRY_VOID(check_join_rules(*query));
   return query;
 }
 

@@ -11,6 +11,7 @@
 #include "druvo/parser/parse_predicate.hpp"
 #include "druvo/parser/parse_quantifier.hpp"
 #include "druvo/syntax/kind_names.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -82,9 +83,8 @@ std::expected<Step, QueryError> quantified(Parser& parser, Quantifier quantifier
   Step::Group group;
   group.min = quantifier.min;
   group.max = quantifier.max;
-  auto predicates = parse_group_predicates(parser);
-  if (!predicates) return std::unexpected(std::move(predicates.error()));
-  group.predicates = std::move(*predicates);
+  auto predicates = KIV_TRY(parse_group_predicates(parser));
+  group.predicates = std::move(predicates);
   group.reach = parse_reach(parser);
   group.alts.emplace_back();
   group.alts.back().emplace_back(std::move(hop));
@@ -124,9 +124,7 @@ std::expected<Step, QueryError> parse_resolution(Parser& parser) {
     parser.advance();
   }
   hop.matcher = NameMatcher::Any{};
-  if (auto tail = parse_hop_tail(parser, hop); !tail) {
-    return std::unexpected(std::move(tail.error()));
-  }
+  KIV_TRY_VOID(parse_hop_tail(parser, hop));
   return hop;
 }
 
@@ -144,23 +142,18 @@ std::expected<Step, QueryError> parse_hop(Parser& parser, HopOperator op) {
           "a quantifier attaches to a single-hop operator or a parenthesized "
           "group");
     }
-    auto quantifier = parse_quantifier(parser);
-    if (!quantifier) return std::unexpected(std::move(quantifier.error()));
+    auto quantifier = KIV_TRY(parse_quantifier(parser));
     hop.matcher = NameMatcher::Dot{};
-    return quantified(parser, **quantifier, std::move(hop));
+    return quantified(parser, *quantifier, std::move(hop));
   }
   if (parser.at(TokenKind::LParen)) return parse_pattern_group(parser, op);
 
-  auto matcher = parse_name_matcher(parser);
-  if (!matcher) return std::unexpected(std::move(matcher.error()));
-  hop.matcher = std::move(*matcher);
-  if (auto tail = parse_hop_tail(parser, hop); !tail) {
-    return std::unexpected(std::move(tail.error()));
-  }
+  auto matcher = KIV_TRY(parse_name_matcher(parser));
+  hop.matcher = std::move(matcher);
+  KIV_TRY_VOID(parse_hop_tail(parser, hop));
   if (parser.at(TokenKind::Quant)) {
-    auto quantifier = parse_quantifier(parser);
-    if (!quantifier) return std::unexpected(std::move(quantifier.error()));
-    return quantified(parser, **quantifier, std::move(hop));
+    auto quantifier = KIV_TRY(parse_quantifier(parser));
+    return quantified(parser, *quantifier, std::move(hop));
   }
   return hop;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/expected/propagate.hpp"
+
 namespace druvo {
 
 namespace {
@@ -82,9 +84,8 @@ QueryError trait_nesting_error() {
 
 std::expected<std::optional<TraitSelector>, QueryError> parse_trait_selector(Parser& parser) {
   TraitSelector selector;
-  auto root = SelectorReader(parser, selector).disjunction();
-  if (!root) return std::unexpected(std::move(root.error()));
-  if (!*root) return std::nullopt;
+  auto root = KIV_TRY(SelectorReader(parser, selector).disjunction());
+  if (!root) return std::nullopt;
   return selector;
 }
 

@@ -6,6 +6,7 @@
 #include "druvo/parser/read_branch.hpp"
 #include "druvo/parser/splice_fragment.hpp"
 #include "druvo/syntax/value_mode.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -13,12 +14,11 @@ namespace {
 
 std::expected<void, QueryError> parse_expression_head(Parser& parser, Query& union_query) {
   parser.advance();  // "="
-  auto expr = parse_additive(parser);
-  if (!expr) return std::unexpected(std::move(expr.error()));
+  auto expr = KIV_TRY(parse_additive(parser));
   Branch head;
   head.anchor = Anchor::Root{};
   union_query.branches.push_back(std::move(head));
-  union_query.pipeline.emplace_back(Stage::Expr{std::move(*expr)});
+  union_query.pipeline.emplace_back(Stage::Expr{std::move(expr)});
   if (parser.at(TokenKind::PipePipe)) {
     return fail(
         "an expression head stands alone; it cannot join a union \u2014 pipe from it instead: "
@@ -41,36 +41,28 @@ std::expected<void, QueryError> parse_union_alternative(Parser& parser, Query& u
   } else if (std::optional<Anchor> anchor = take_anchor(parser)) {
     branch.anchor = std::move(*anchor);
   }
-  auto read = read_branch(parser, std::move(branch));
-  if (!read) return std::unexpected(std::move(read.error()));
-  union_query.branches.push_back(std::move(*read));
+  auto read = KIV_TRY(read_branch(parser, std::move(branch)));
+  union_query.branches.push_back(std::move(read));
   return {};
 }
 
 std::expected<Query, QueryError> parse_union(Parser& parser) {
   // A union recurses through push sub-queries without a nested level of its own ("| .a( ^ |
   // .b( ^ ..."), so it draws on the shared budget to keep that road bounded too.
-  auto budget = parser.enter_budget();
-  if (!budget) return std::unexpected(std::move(budget.error()));
+  auto budget = KIV_TRY(parser.enter_budget());
 
   Query union_query;
-  if (auto first = parse_union_alternative(parser, union_query); !first) {
-    return std::unexpected(std::move(first.error()));
-  }
+  KIV_TRY_VOID(parse_union_alternative(parser, union_query));
   while (parser.at(TokenKind::PipePipe)) {
     if (!union_query.pipeline.empty() || !union_query.correlations.empty()) {
       return fail(
           "a fragment carrying a pipeline or a correlation must stand alone, not in a union");
     }
     parser.advance();
-    if (auto next = parse_union_alternative(parser, union_query); !next) {
-      return std::unexpected(std::move(next.error()));
-    }
+    KIV_TRY_VOID(parse_union_alternative(parser, union_query));
   }
   bool value_mode = value_mode_after(union_query.branches, union_query.pipeline);
-  if (auto stages = parse_pipeline(parser, union_query.pipeline, value_mode); !stages) {
-    return std::unexpected(std::move(stages.error()));
-  }
+  KIV_TRY_VOID(parse_pipeline(parser, union_query.pipeline, value_mode));
   return union_query;
 }
 

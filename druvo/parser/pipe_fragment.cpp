@@ -6,6 +6,7 @@
 
 #include "druvo/parser/fragment_invocation.hpp"
 #include "druvo/parser/invoke_macro.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -40,12 +41,10 @@ std::expected<void, QueryError> splice_pipeline(Parser& parser, Invocation& invo
     return fail("fragment " + amp(invocation.name()) + " begins with '" + std::string(own) +
                 "' but was invoked with '" + std::string(pipe) + "'");
   }
-  auto binding = bind_invocation(invocation);
-  if (!binding) return std::unexpected(std::move(binding.error()));
-  auto bound = bound_copy(parser, body, *binding);
-  if (!bound) return std::unexpected(std::move(bound.error()));
-  stages.insert(stages.end(), std::make_move_iterator(bound->begin()),
-                std::make_move_iterator(bound->end()));
+  auto binding = KIV_TRY(bind_invocation(invocation));
+  auto bound = KIV_TRY(bound_copy(parser, body, binding));
+  stages.insert(stages.end(), std::make_move_iterator(bound.begin()),
+                std::make_move_iterator(bound.end()));
   return {};
 }
 
@@ -56,8 +55,7 @@ std::expected<void, QueryError> splice_filters(Parser& parser, Invocation& invoc
     return fail("'@|' aggregates the whole context; the predicate fragment " + amp(name) +
                 " filters per capsa \u2014 invoke it with '|'");
   }
-  auto binding = bind_invocation(invocation);
-  if (!binding) return std::unexpected(std::move(binding.error()));
+  auto binding = KIV_TRY(bind_invocation(invocation));
   const auto& body = invocation.definition->body.get_if<FragmentBody::Predicates>()->predicates;
   for (const Predicate& predicate : body) {
     if (predicate.kind() != PredicateKind::Cond) {
@@ -66,9 +64,8 @@ std::expected<void, QueryError> splice_filters(Parser& parser, Invocation& invoc
                   "[n]'");
     }
   }
-  auto bound = bound_copy(parser, body, *binding);
-  if (!bound) return std::unexpected(std::move(bound.error()));
-  for (Predicate& predicate : *bound) {
+  auto bound = KIV_TRY(bound_copy(parser, body, binding));
+  for (Predicate& predicate : bound) {
     stages.emplace_back(Stage::Filter{std::move(std::get<Predicate::Cond>(predicate.v).cond)});
   }
   return {};
@@ -76,8 +73,7 @@ std::expected<void, QueryError> splice_filters(Parser& parser, Invocation& invoc
 
 // The conditions of a predicate fragment, joined by "and" from the left, used as a value.
 std::expected<Expr, QueryError> conjunction_operand(Parser& parser, Invocation& invocation) {
-  auto binding = bind_invocation(invocation);
-  if (!binding) return std::unexpected(std::move(binding.error()));
+  auto binding = KIV_TRY(bind_invocation(invocation));
   const auto& body = invocation.definition->body.get_if<FragmentBody::Predicates>()->predicates;
   for (const Predicate& predicate : body) {
     if (predicate.kind() != PredicateKind::Cond) {
@@ -86,10 +82,9 @@ std::expected<Expr, QueryError> conjunction_operand(Parser& parser, Invocation& 
                   "expression");
     }
   }
-  auto bound = bound_copy(parser, body, *binding);
-  if (!bound) return std::unexpected(std::move(bound.error()));
+  auto bound = KIV_TRY(bound_copy(parser, body, binding));
   std::optional<Cond> combined;
-  for (Predicate& predicate : *bound) {
+  for (Predicate& predicate : bound) {
     Cond cond = std::move(std::get<Predicate::Cond>(predicate.v).cond);
     if (combined) {
       combined = Cond(Cond::And{std::move(*combined), std::move(cond)});
@@ -104,24 +99,23 @@ std::expected<Expr, QueryError> conjunction_operand(Parser& parser, Invocation& 
 
 std::expected<void, QueryError> invoke_fragment_in_pipe(Parser& parser, std::string_view pipe,
                                                         std::vector<Stage>& stages) {
-  auto invocation = read_invocation(parser);
-  if (!invocation) return std::unexpected(std::move(invocation.error()));
-  if (invocation->ref.repeat) {
-    return fail("a quantifier doesn't ride the pipe; quantify " + amp(invocation->name()) +
+  auto invocation = KIV_TRY(read_invocation(parser));
+  if (invocation.ref.repeat) {
+    return fail("a quantifier doesn't ride the pipe; quantify " + amp(invocation.name()) +
                 " at path position");
   }
-  if (auto bang = check_invocation_bang(*invocation); !bang) return bang;
-  switch (invocation->kind()) {
+  if (auto bang = check_invocation_bang(invocation); !bang) return bang;
+  switch (invocation.kind()) {
     case FragmentBodyKind::Query:
-      return fail(amp(invocation->name()) + " is a query fragment; invoke it at path position");
+      return fail(amp(invocation.name()) + " is a query fragment; invoke it at path position");
     case FragmentBodyKind::Pipeline:
-      return splice_pipeline(parser, *invocation, pipe, stages);
+      return splice_pipeline(parser, invocation, pipe, stages);
     case FragmentBodyKind::Predicates:
-      return splice_filters(parser, *invocation, pipe, stages);
+      return splice_filters(parser, invocation, pipe, stages);
     case FragmentBodyKind::Macro:
       break;
   }
-  return expand_macro_in_pipe(parser, *invocation, pipe, stages);
+  return expand_macro_in_pipe(parser, invocation, pipe, stages);
 }
 
 std::expected<void, QueryError> check_expression_pipe_splice(Parser& parser, std::string_view pipe,
@@ -139,34 +133,29 @@ std::expected<void, QueryError> check_expression_pipe_splice(Parser& parser, std
 }
 
 std::expected<Expr, QueryError> parse_fragment_operand(Parser& parser) {
-  auto invocation = read_invocation(parser);
-  if (!invocation) return std::unexpected(std::move(invocation.error()));
-  const std::string& name = invocation->name();
-  if (invocation->ref.repeat) {
+  auto invocation = KIV_TRY(read_invocation(parser));
+  const std::string& name = invocation.name();
+  if (invocation.ref.repeat) {
     return fail("a quantifier doesn't ride " + amp(name) +
                 " in operand position; put the quantified group inside the "
                 "definition");
   }
-  if (auto bang = check_invocation_bang(*invocation); !bang) {
-    return std::unexpected(std::move(bang.error()));
-  }
-  switch (invocation->kind()) {
+  KIV_TRY_VOID(check_invocation_bang(invocation));
+  switch (invocation.kind()) {
     case FragmentBodyKind::Pipeline:
       return fail(amp(name) + " is a pipeline fragment; invoke it after a pipe");
     case FragmentBodyKind::Predicates:
-      return conjunction_operand(parser, *invocation);
+      return conjunction_operand(parser, invocation);
     case FragmentBodyKind::Query: {
-      auto binding = bind_invocation(*invocation);
-      if (!binding) return std::unexpected(std::move(binding.error()));
-      auto body = bound_copy(
-          parser, invocation->definition->body.get_if<FragmentBody::Query>()->query, *binding);
-      if (!body) return std::unexpected(std::move(body.error()));
-      return fragment_operand(name, parser.scope_depth > 0, std::move(*body));
+      auto binding = KIV_TRY(bind_invocation(invocation));
+      auto body = KIV_TRY(bound_copy(
+          parser, invocation.definition->body.get_if<FragmentBody::Query>()->query, binding));
+      return fragment_operand(name, parser.scope_depth > 0, std::move(body));
     }
     case FragmentBodyKind::Macro:
       break;
   }
-  return expand_macro_operand(parser, *invocation);
+  return expand_macro_operand(parser, invocation);
 }
 
 std::expected<Expr, QueryError> fragment_operand(std::string_view name, bool inside_predicate,
@@ -192,9 +181,7 @@ std::expected<Expr, QueryError> fragment_operand(std::string_view name, bool ins
     for (Branch& branch : body.branches) group.alts.push_back(std::move(branch.steps));
     path.steps.emplace_back(std::move(group));
   }
-  if (auto refused = refuse_reverse_resolution(inside_predicate, name, path.steps); !refused) {
-    return std::unexpected(std::move(refused.error()));
-  }
+  KIV_TRY_VOID(refuse_reverse_resolution(inside_predicate, name, path.steps));
   Expr expr = Expr::Path{std::move(path)};
   if (body.pipeline.empty()) return expr;
   for (const Stage& stage : body.pipeline) {

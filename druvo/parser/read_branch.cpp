@@ -4,6 +4,7 @@
 #include "druvo/parser/parse_projection.hpp"
 #include "druvo/parser/splice_fragment.hpp"
 #include "druvo/parser/step_at_depth.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -33,21 +34,18 @@ std::expected<Branch, QueryError> read_branch(Parser& parser, Branch branch) {
   if (branch.projection) return branch;
   while (!parser.at_end() && !ends_branch(parser)) {
     if (parser.at(TokenKind::Amp)) {
-      auto projection = splice_fragment_mid_path(parser, branch.steps, false);
-      if (!projection) return std::unexpected(std::move(projection.error()));
-      if (*projection) {
-        branch.projection = std::move(*projection);
+      auto projection = KIV_TRY(splice_fragment_mid_path(parser, branch.steps, false));
+      if (projection) {
+        branch.projection = std::move(projection);
         return branch;
       }
       continue;
     }
-    auto step = step_at_depth(parser);
-    if (!step) return std::unexpected(std::move(step.error()));
-    branch.steps.push_back(std::move(*step));
+    auto step = KIV_TRY(step_at_depth(parser));
+    branch.steps.push_back(std::move(step));
   }
-  auto projection = parse_projection(parser);
-  if (!projection) return std::unexpected(std::move(projection.error()));
-  branch.projection = std::move(*projection);
+  auto projection = KIV_TRY(parse_projection(parser));
+  branch.projection = std::move(projection);
   if (branch.steps.empty() && !branch.projection && branch.anchor.kind() == AnchorKind::None) {
     return fail("a query branch needs at least one step or a projection");
   }

@@ -10,6 +10,7 @@
 #include "druvo/parser/invoke_macro.hpp"
 #include "druvo/parser/parse_predicate.hpp"
 #include "druvo/parser/read_branch.hpp"
+#include "platform/expected/propagate.hpp"
 
 namespace druvo {
 
@@ -112,10 +113,9 @@ std::expected<void, QueryError> splice_whole(Parser& parser, Query body, Query& 
 std::expected<void, QueryError> attach_trailing_predicates(Parser& parser, std::string_view name,
                                                            std::vector<Step>& steps) {
   while (parser.at(TokenKind::LBracket)) {
-    auto predicate = parse_predicate(parser);
-    if (!predicate) return std::unexpected(std::move(predicate.error()));
+    auto predicate = KIV_TRY(parse_predicate(parser));
     std::vector<Predicate> one;
-    one.push_back(std::move(*predicate));
+    one.push_back(std::move(predicate));
     if (auto attached = attach_predicate_fragment(name, std::move(one), {}, steps); !attached) {
       return attached;
     }
@@ -147,14 +147,13 @@ std::expected<void, QueryError> splice_at_branch_head(Parser& parser, std::strin
   }
   if (!continued) return splice_whole(parser, std::move(body), union_query);
 
-  auto spliced = splice_query_steps(parser, name, std::move(body.branches), repetition, false);
-  if (!spliced) return std::unexpected(std::move(spliced.error()));
+  auto spliced =
+      KIV_TRY(splice_query_steps(parser, name, std::move(body.branches), repetition, false));
   Branch branch;
-  branch.steps = std::move(spliced->steps);
-  branch.projection = std::move(spliced->projection);
-  auto read = read_branch(parser, std::move(branch));
-  if (!read) return std::unexpected(std::move(read.error()));
-  union_query.branches.push_back(std::move(*read));
+  branch.steps = std::move(spliced.steps);
+  branch.projection = std::move(spliced.projection);
+  auto read = KIV_TRY(read_branch(parser, std::move(branch)));
+  union_query.branches.push_back(std::move(read));
   return {};
 }
 
@@ -165,9 +164,8 @@ std::expected<void, QueryError> invoke_fragment_at_branch_head(Parser& parser, Q
       next != nullptr && next->kind == TokenKind::Name && !next->quoted) {
     const Fragment* named = lookup_fragment(parser.fragments, next->text);
     if (named != nullptr && named->body.kind() == FragmentBodyKind::Predicates) {
-      auto read = read_branch(parser, Branch{});
-      if (!read) return std::unexpected(std::move(read.error()));
-      union_query.branches.push_back(std::move(*read));
+      auto read = KIV_TRY(read_branch(parser, Branch{}));
+      union_query.branches.push_back(std::move(read));
       return {};
     }
   }
@@ -176,19 +174,16 @@ std::expected<void, QueryError> invoke_fragment_at_branch_head(Parser& parser, Q
   Query body;
   std::optional<Quantifier> repetition;
   {
-    auto invocation = begin_invocation(parser);
-    if (!invocation) return std::unexpected(std::move(invocation.error()));
-    name = invocation->name();
-    switch (invocation->kind()) {
+    auto invocation = KIV_TRY(begin_invocation(parser));
+    name = invocation.name();
+    switch (invocation.kind()) {
       case FragmentBodyKind::Query: {
-        auto binding = bind_invocation(*invocation);
-        if (!binding) return std::unexpected(std::move(binding.error()));
-        const Fragment& definition = *invocation->definition;
-        auto bound =
-            bound_copy(parser, definition.body.get_if<FragmentBody::Query>()->query, *binding);
-        if (!bound) return std::unexpected(std::move(bound.error()));
-        body = std::move(*bound);
-        repetition = name_repetition(invocation->ref);
+        auto binding = KIV_TRY(bind_invocation(invocation));
+        const Fragment& definition = *invocation.definition;
+        auto bound = KIV_TRY(
+            bound_copy(parser, definition.body.get_if<FragmentBody::Query>()->query, binding));
+        body = std::move(bound);
+        repetition = name_repetition(invocation.ref);
         break;
       }
       case FragmentBodyKind::Pipeline:
@@ -199,10 +194,9 @@ std::expected<void, QueryError> invoke_fragment_at_branch_head(Parser& parser, Q
                     "('/div&" +
                     name + "') or reads as a condition ('[&" + name + "]')");
       case FragmentBodyKind::Macro: {
-        auto expanded = expand_macro_at_branch_head(parser, *invocation);
-        if (!expanded) return std::unexpected(std::move(expanded.error()));
-        body = std::move(*expanded);
-        repetition = name_repetition(invocation->ref);
+        auto expanded = KIV_TRY(expand_macro_at_branch_head(parser, invocation));
+        body = std::move(expanded);
+        repetition = name_repetition(invocation.ref);
         break;
       }
     }
@@ -213,49 +207,39 @@ std::expected<void, QueryError> invoke_fragment_at_branch_head(Parser& parser, Q
 
 std::expected<std::optional<Projection>, QueryError> splice_fragment_mid_path(
     Parser& parser, std::vector<Step>& steps, bool in_group_alternative) {
-  auto invocation = begin_invocation(parser);
-  if (!invocation) return std::unexpected(std::move(invocation.error()));
-  const std::string& name = invocation->name();
-  const Fragment& definition = *invocation->definition;
-  switch (invocation->kind()) {
+  auto invocation = KIV_TRY(begin_invocation(parser));
+  const std::string& name = invocation.name();
+  const Fragment& definition = *invocation.definition;
+  switch (invocation.kind()) {
     case FragmentBodyKind::Pipeline:
       return fail(
           "fragment " + amp(name) +
           " carries a pipeline; a pipe leaves navigation \u2014 invoke it at branch head or "
           "as a pipeline stage, not inside a walk");
     case FragmentBodyKind::Predicates: {
-      if (invocation->ref.repeat) {
+      if (invocation.ref.repeat) {
         return fail("the predicate fragment " + amp(name) +
                     " refines what precedes it; a quantifier cannot ride it");
       }
-      auto binding = bind_invocation(*invocation);
-      if (!binding) return std::unexpected(std::move(binding.error()));
+      auto binding = KIV_TRY(bind_invocation(invocation));
       const auto& predicates = definition.body.get_if<FragmentBody::Predicates>()->predicates;
-      if (auto charged = charge_splice(parser, predicates, *binding); !charged) {
-        return std::unexpected(std::move(charged.error()));
-      }
-      if (auto attached = attach_predicate_fragment(name, predicates, *binding, steps); !attached) {
-        return std::unexpected(std::move(attached.error()));
-      }
-      if (auto trailing = attach_trailing_predicates(parser, name, steps); !trailing) {
-        return std::unexpected(std::move(trailing.error()));
-      }
+      KIV_TRY_VOID(charge_splice(parser, predicates, binding));
+      KIV_TRY_VOID(attach_predicate_fragment(name, predicates, binding, steps));
+      KIV_TRY_VOID(attach_trailing_predicates(parser, name, steps));
       return std::nullopt;
     }
     case FragmentBodyKind::Macro: {
-      auto expanded = expand_macro_at_path(parser, *invocation);
-      if (!expanded) return std::unexpected(std::move(expanded.error()));
-      return splice_query_mid_path(parser, name, std::move(*expanded),
-                                   name_repetition(invocation->ref), steps, in_group_alternative);
+      auto expanded = KIV_TRY(expand_macro_at_path(parser, invocation));
+      return splice_query_mid_path(parser, name, std::move(expanded),
+                                   name_repetition(invocation.ref), steps, in_group_alternative);
     }
     case FragmentBodyKind::Query:
       break;
   }
-  auto binding = bind_invocation(*invocation);
-  if (!binding) return std::unexpected(std::move(binding.error()));
-  auto body = bound_copy(parser, definition.body.get_if<FragmentBody::Query>()->query, *binding);
-  if (!body) return std::unexpected(std::move(body.error()));
-  return splice_query_mid_path(parser, name, std::move(*body), name_repetition(invocation->ref),
+  auto binding = KIV_TRY(bind_invocation(invocation));
+  auto body =
+      KIV_TRY(bound_copy(parser, definition.body.get_if<FragmentBody::Query>()->query, binding));
+  return splice_query_mid_path(parser, name, std::move(body), name_repetition(invocation.ref),
                                steps, in_group_alternative);
 }
 
@@ -277,15 +261,12 @@ std::expected<std::optional<Projection>, QueryError> splice_query_mid_path(
                 " re-anchors; mid-path splicing continues the walk \u2014 invoke "
                 "it at branch head");
   }
-  if (auto refused = refuse_reverse_resolution(parser, name, body.branches); !refused) {
-    return std::unexpected(std::move(refused.error()));
-  }
-  auto spliced =
-      splice_query_steps(parser, name, std::move(body.branches), repetition, in_group_alternative);
-  if (!spliced) return std::unexpected(std::move(spliced.error()));
-  steps.insert(steps.end(), std::make_move_iterator(spliced->steps.begin()),
-               std::make_move_iterator(spliced->steps.end()));
-  return std::move(spliced->projection);
+  KIV_TRY_VOID(refuse_reverse_resolution(parser, name, body.branches));
+  auto spliced = KIV_TRY(
+      splice_query_steps(parser, name, std::move(body.branches), repetition, in_group_alternative));
+  steps.insert(steps.end(), std::make_move_iterator(spliced.steps.begin()),
+               std::make_move_iterator(spliced.steps.end()));
+  return std::move(spliced.projection);
 }
 
 std::expected<SplicedSteps, QueryError> splice_query_steps(Parser& parser, std::string_view name,
@@ -311,9 +292,8 @@ std::expected<SplicedSteps, QueryError> splice_query_steps(Parser& parser, std::
   }
 
   if (!repetition) {
-    auto quantifier = parse_quantifier(parser);
-    if (!quantifier) return std::unexpected(std::move(quantifier.error()));
-    repetition = *quantifier;
+    auto quantifier = KIV_TRY(parse_quantifier(parser));
+    repetition = quantifier;
   }
   if (!repetition) {
     if (parser.at(TokenKind::LBracket)) {
@@ -334,12 +314,11 @@ std::expected<SplicedSteps, QueryError> splice_query_steps(Parser& parser, std::
                   " ends in a projection; refinement cannot follow it \u2014 "
                   "refine through the pipe instead");
     }
-    auto predicates = parse_group_predicates(parser);
-    if (!predicates) return std::unexpected(std::move(predicates.error()));
+    auto predicates = KIV_TRY(parse_group_predicates(parser));
     Step::Group group;
     group.min = repetition->min;
     group.max = repetition->max;
-    group.predicates = std::move(*predicates);
+    group.predicates = std::move(predicates);
     group.reach = parse_reach(parser);
     // A spliced union is already a group running once; it is not wrapped twice.
     auto* inner =

@@ -20,6 +20,7 @@
 #include "druvo/stdlib/time_functions.hpp"
 #include "druvo/text/trim_white_space.hpp"
 #include "druvo/value/value_text.hpp"
+#include "platform/expected/propagate.hpp"
 #include "platform/unicode/case_mapping.hpp"
 
 namespace druvo {
@@ -59,11 +60,10 @@ FunctionResult split(const FunctionInput& in) {
   return text_values(split_text(in.display, literal_text_argument(in.args).value_or(",")));
 }
 FunctionResult substitution(const FunctionInput& in) {
-  auto replaced = substitute(in.display, literal_text_argument(in.args, 0).value_or(""),
-                             literal_text_argument(in.args, 1).value_or(""),
-                             literal_text_argument(in.args, 2).value_or(""));
-  if (!replaced) return std::unexpected(std::move(replaced.error()));
-  return one(*replaced ? std::move(**replaced) : in.value);
+  auto replaced = KIV_TRY(substitute(in.display, literal_text_argument(in.args, 0).value_or(""),
+                                     literal_text_argument(in.args, 1).value_or(""),
+                                     literal_text_argument(in.args, 2).value_or("")));
+  return one(replaced ? std::move(*replaced) : in.value);
 }
 template <Encoding E>
 FunctionResult encode(const FunctionInput& in) {
