@@ -31,13 +31,6 @@ void eval_step(const EvalFrame& frame, NodeId node, const Step::Hop& hop, const 
 void eval_step(const EvalFrame& frame, const PipelineItem& way, const Step::Hop& hop,
                ItemList& out);
 
-// One hop outside a walk, from the parts of a frame (for tools and tests).
-template <class Out>
-void eval_step(EvalEnv& env, NodeId node, const Step::Hop& hop, EvalContext& context,
-               const Scope& scope, const MarkList& marks, Out& out) {
-  eval_step(EvalFrame{env, context, scope}, node, hop, marks, out);
-}
-
 // No fewer than the candidates of the hop's axis from `node` when the axis is the children or the
 // descendants, so that a walk can make room for them at once; 0 for the other axes.
 std::size_t candidate_bound(const Arbor& arbor, NodeId node, Axis axis);

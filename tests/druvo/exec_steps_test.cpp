@@ -100,7 +100,7 @@ TEST_F(StepsTest, AnEdgeHopListsATargetOncePerAcceptedEdge) {
   Query query = parse_or_throw("->*");
   const auto& hop = std::get<Step::Hop>(query.branches.front().steps.front().v);
   std::vector<NodeId> out;
-  eval_step(env, arbor.id("a"), hop, context, Scope{}, MarkList{}, out);
+  eval_step(EvalFrame{env, context, Scope{}}, arbor.id("a"), hop, MarkList{}, out);
   EXPECT_EQ(out, (std::vector<NodeId>{arbor.id("b"), arbor.id("b")}));
   // The walk merges the two ways; both recorded the first matching edge.
   EXPECT_EQ(eval_show("/a ->* | @-", arbor), "= [\"x\"]");
@@ -140,8 +140,8 @@ TEST_F(StepsTest, EveryHopReportsTheArrivalEdgeOfItsSurvivors) {
     const NodeId start = arbor.id(from);
     std::vector<NodeId> nodes;
     std::vector<HopArrival> arrivals;
-    eval_step(env, start, hop, context, Scope{}, MarkList{}, nodes);
-    eval_step(env, start, hop, context, Scope{}, MarkList{}, arrivals);
+    eval_step(EvalFrame{env, context, Scope{}}, start, hop, MarkList{}, nodes);
+    eval_step(EvalFrame{env, context, Scope{}}, start, hop, MarkList{}, arrivals);
     EXPECT_EQ(arrivals.size(), nodes.size());
     if (arrivals.size() != nodes.size()) continue;
     EXPECT_FALSE(nodes.empty());
