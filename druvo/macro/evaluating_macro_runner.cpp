@@ -14,26 +14,23 @@ namespace druvo {
 std::expected<std::vector<std::string>, QueryError> EvaluatingMacroRunner::run(
     std::string_view name, const Query& body, std::span<const MacroArgument> arguments,
     bool data_aware) const {
-  ReflectionArbor arbor = build_expansion_arbor(arguments);
+  if (data_aware && data_ == nullptr) {
+    return std::unexpected(QueryError::parse(
+        "macro '&" + std::string(name) +
+        "!' is data-aware: its expansion reads the dataset, so it needs an input (it cannot "
+        "expand from query text alone)"));
+  }
   const bool shell_allowed = data_ != nullptr && data_->allow_shell();
-  std::expected<QueryResult, QueryError> result = QueryResult{};
-  if (!data_aware) {
-    if (!shell_allowed && query_uses_sh(body)) {
-      return std::unexpected(QueryError::unsupported(std::string(kShRefusal)));
-    }
-    result = evaluate_query(body, arbor);
-  } else {
-    if (data_ == nullptr) {
-      return std::unexpected(QueryError::parse(
-          "macro '&" + std::string(name) +
-          "!' is data-aware: its expansion reads the dataset, so it needs an input (it cannot "
-          "expand from query text alone)"));
-    }
-    if (!shell_allowed && query_uses_sh(body)) {
-      return std::unexpected(QueryError::unsupported(std::string(kShRefusal)));
-    }
-    DataMount mount(std::move(arbor), *data_);
+  if (!shell_allowed && query_uses_sh(body)) {
+    return std::unexpected(QueryError::unsupported(std::string(kShRefusal)));
+  }
+  ReflectionArbor arbor = build_expansion_arbor(arguments);
+  std::expected<QueryResult, QueryError> result;
+  if (data_aware) {
+    const DataMount mount(std::move(arbor), *data_);
     result = evaluate_query(body, mount);
+  } else {
+    result = evaluate_query(body, arbor);
   }
 
   if (!result) return std::unexpected(std::move(result.error()));
